@@ -1,0 +1,155 @@
+#include "runtime/gtk/browser_component.h"
+
+#include <gtk/gtk.h>
+#include <webkit2/webkit2.h>
+
+#include <cctype>
+#include <memory>
+
+#include "runtime/gtk/gobject_ptr.h"
+#include "runtime/gtk/ole_host.h"
+#include "runtime/log.h"
+
+namespace zorv::runtime::gtk {
+namespace {
+
+bool EqualsIgnoringCase(std::string_view a, std::string_view b) {
+  return a.size() == b.size() && std::equal(a.begin(), a.end(), b.begin(), [](char x, char y) {
+           return std::tolower(static_cast<unsigned char>(x)) == std::tolower(static_cast<unsigned char>(y));
+         });
+}
+
+// A scheme is letters, digits, "+", "-" and "." before a colon. "example.org:8080" and
+// "localhost:80" read as host and port, so a scheme with a dot, or one followed by a port
+// number, is not taken for one.
+bool HasScheme(std::string_view text) {
+  const auto colon = text.find(':');
+  if (colon == std::string_view::npos || colon == 0) return false;
+  if (!std::isalpha(static_cast<unsigned char>(text[0]))) return false;
+  for (char c : text.substr(0, colon)) {
+    if (!std::isalnum(static_cast<unsigned char>(c)) && c != '+' && c != '-') return false;
+  }
+  const std::string_view rest = text.substr(colon + 1);
+  return rest.empty() || !std::isdigit(static_cast<unsigned char>(rest[0]));
+}
+
+// Keeps a new browser's web process shared with the control's hidden anchor view. When that
+// process has died, the anchor goes and the next browser brings up a new one.
+void OnAnchorProcessTerminated(WebKitWebView*, WebKitWebProcessTerminationReason, gpointer host) {
+  LogDebug("web process terminated");
+  static_cast<OleHost*>(host)->SetProcessAnchor({});
+}
+
+WebKitWebView* ProcessAnchor(OleHost& host) {
+  if (host.processAnchor() == nullptr) {
+    auto anchor = GRef<WebKitWebView>::Sink(WEBKIT_WEB_VIEW(webkit_web_view_new()));
+    g_signal_connect(anchor.get(), "web-process-terminated", G_CALLBACK(OnAnchorProcessTerminated), &host);
+    // A view gets its web process with its first load; it is never shown.
+    webkit_web_view_load_html(anchor.get(), "", nullptr);
+    host.SetProcessAnchor(std::move(anchor));
+  }
+  return host.processAnchor();
+}
+
+class BrowserObject final : public ComponentObject, public Automation {
+ public:
+  BrowserObject(OleControl& site, OleHost& host) : site_(site) {
+    view_ = WEBKIT_WEB_VIEW(webkit_web_view_new_with_related_view(ProcessAnchor(host)));
+    g_signal_connect(view_, "load-changed", G_CALLBACK(OnLoadChanged), this);
+    g_signal_connect(view_, "web-process-terminated", G_CALLBACK(OnProcessTerminated), this);
+    gtk_box_pack_start(GTK_BOX(host.area()), GTK_WIDGET(view_), TRUE, TRUE, 0);
+    gtk_widget_show(GTK_WIDGET(view_));
+    LogDebug("browser created");
+  }
+
+  ~BrowserObject() override {
+    // No callback may reach this object once it has gone; destroying the view drops the
+    // container's reference, which is the only one, and with it the page and its history.
+    g_signal_handlers_disconnect_by_data(view_, this);
+    gtk_widget_destroy(GTK_WIDGET(view_));
+    LogDebug("browser released");
+  }
+
+  Automation* automation() override { return this; }
+
+  void OnAmbientChanged(int dispid) override {
+    // A browser shows no grab handles of its own; it only takes note of the setting.
+    if (dispid == kAmbientShowGrabHandles) showGrabHandles_ = site_.Ambient(dispid) == Variant{true};
+  }
+
+  bool Invoke(std::string_view method, std::span<const Variant> arguments) override {
+    if (!EqualsIgnoringCase(method, "navigate")) return false;
+    if (arguments.empty()) {
+      LogDebug("navigate: no argument");
+      return false;
+    }
+    const auto* text = std::get_if<std::string>(&arguments.front());
+    if (text == nullptr) return false;
+    LogDebug("navigate: " + RedactedForLog(*text));
+    webkit_web_view_load_uri(view_, AddressToUri(*text).c_str());
+    return true;
+  }
+
+ private:
+  static void OnLoadChanged(WebKitWebView* view, WebKitLoadEvent event, gpointer) {
+    if (event != WEBKIT_LOAD_FINISHED) return;
+    const char* uri = webkit_web_view_get_uri(view);
+    LogDebug("load finished: " + RedactedForLog(uri ? uri : ""));
+  }
+  static void OnProcessTerminated(WebKitWebView*, WebKitWebProcessTerminationReason, gpointer) {
+    LogDebug("browser web process terminated");
+  }
+
+  OleControl& site_;
+  WebKitWebView* view_ = nullptr;
+  bool showGrabHandles_ = false;
+};
+
+std::unique_ptr<ComponentObject> CreateBrowser(OleControl& site) {
+  auto* host = dynamic_cast<OleHost*>(site.area());
+  if (host == nullptr) return nullptr;
+  auto browser = std::make_unique<BrowserObject>(site, *host);
+  browser->OnAmbientChanged(kAmbientShowGrabHandles);
+  return browser;
+}
+
+}  // namespace
+
+std::string AddressToUri(std::string_view text) {
+  const std::string address(text);
+  if (!address.empty() && address[0] == '/') {
+    GChars uri(g_filename_to_uri(address.c_str(), nullptr, nullptr));
+    if (uri) return uri.get();
+  }
+  if (HasScheme(address)) return address;
+  return "http://" + address;
+}
+
+std::string RedactedForLog(std::string_view text) {
+  const std::string address(text);
+  GUri* uri = g_uri_parse(address.c_str(), G_URI_FLAGS_NONE, nullptr);
+  if (uri == nullptr) return address;
+  std::string shown = address;
+  if (g_uri_get_userinfo(uri) != nullptr) {
+    GChars partial(g_uri_to_string_partial(uri, G_URI_HIDE_USERINFO));
+    shown = partial.get();
+  }
+  g_uri_unref(uri);
+  return shown;
+}
+
+void ConfigureWebEngine() {
+  WebKitWebContext* context = webkit_web_context_get_default();
+  // The pane shows whatever address a user types, so its web processes run in the sandbox
+  // wherever the machine can give one.
+  if (GChars bwrap{g_find_program_in_path("bwrap")}) {
+    webkit_web_context_set_sandbox_enabled(context, TRUE);
+  }
+  webkit_web_context_set_cache_model(context, WEBKIT_CACHE_MODEL_WEB_BROWSER);
+}
+
+void RegisterBrowserComponent(ComponentRegistry& registry) {
+  registry.Register(std::string(kBrowserProgId), &CreateBrowser);
+}
+
+}  // namespace zorv::runtime::gtk

@@ -1,0 +1,59 @@
+// A window's face in GTK: a toplevel holding a GtkFixed on which every control sits at its
+// position converted from dialog units of the window's font.
+#pragma once
+
+#include <gtk/gtk.h>
+
+#include "runtime/dialog_units.h"
+#include "runtime/toolkit.h"
+#include "runtime/window.h"
+
+namespace zorv::runtime::gtk {
+
+class GtkWindowPeer final : public WindowPeer {
+ public:
+  GtkWindowPeer(Window& window, const WindowDef& definition);
+  ~GtkWindowPeer() override;
+  GtkWindowPeer(const GtkWindowPeer&) = delete;
+  GtkWindowPeer& operator=(const GtkWindowPeer&) = delete;
+
+  void Show() override;
+  bool IsMinimized() const override;
+
+  Window& window() const { return window_; }
+  const WindowDef& definition() const { return definition_; }
+  GtkWindow* toplevel() const { return GTK_WINDOW(toplevel_); }
+  const DialogUnits& units() const { return units_; }
+
+  // The control's rectangle in pixels of the client area.
+  ControlPeer::Rect Place(const ControlDef& control) const;
+  // Puts a control's widget on the window at its rectangle.
+  void Put(GtkWidget* widget, const ControlPeer::Rect& rect);
+
+ private:
+  static gboolean OnDelete(GtkWidget*, GdkEvent*, gpointer self);
+  static void OnRealize(GtkWidget* widget, gpointer self);
+  static gboolean OnConfigure(GtkWidget*, GdkEventConfigure* event, gpointer self);
+
+  Window& window_;
+  const WindowDef& definition_;
+  DialogUnits units_;
+  GtkWidget* toplevel_ = nullptr;
+  GtkWidget* fixed_ = nullptr;
+  int lastWidth_ = 0;
+  int lastHeight_ = 0;
+};
+
+// The dialog unit of a font as this machine renders it.
+DialogUnits MeasureDialogUnits(GtkWidget* widget, const FontDef& font);
+
+// The Pango description of a stored font; the face goes to fontconfig as it is named.
+PangoFontDescription* NewFontDescription(const FontDef& font);
+
+// CSS that gives a widget a stored font.
+std::string FontCss(const FontDef& font);
+
+// Gives one widget a style of its own.
+void AddWidgetCss(GtkWidget* widget, const std::string& css);
+
+}  // namespace zorv::runtime::gtk

@@ -1,0 +1,11 @@
+// The program's debug log, under the log domain "zorv"; G_MESSAGES_DEBUG=zorv turns it on.
+// End-to-end tests read these lines, so their wording is part of the contract.
+#pragma once
+
+#include <string_view>
+
+namespace zorv::runtime {
+
+void LogDebug(std::string_view line);
+
+}  // namespace zorv::runtime

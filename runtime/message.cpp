@@ -1,0 +1,19 @@
+#include "runtime/message.h"
+
+#include <cstdio>
+#include <string>
+
+#include "runtime/log.h"
+#include "runtime/process.h"
+#include "runtime/toolkit.h"
+
+namespace zorv::runtime {
+
+void ShowMessage(std::string_view title, std::string_view text) {
+  LogDebug("message: " + std::string(title) + ": " + std::string(text));
+  if (Toolkit* toolkit = ActiveToolkit()) return toolkit->ShowMessage(title, text);
+  std::fprintf(stderr, "zorv: %.*s: %.*s\n", static_cast<int>(title.size()), title.data(),
+               static_cast<int>(text.size()), text.data());
+}
+
+}  // namespace zorv::runtime

@@ -1,0 +1,105 @@
+#include "runtime/process.h"
+
+#include <algorithm>
+#include <cstdio>
+#include <cstdlib>
+#include <string>
+
+#include "runtime/thread_var.h"
+#include "runtime/toolkit.h"
+
+namespace zorv::runtime {
+namespace {
+
+struct RuntimeState {
+  Toolkit* toolkit = nullptr;
+  std::vector<const ModuleRecord*> order;  // the start-up order of the records with routines
+  std::vector<ExitProcedure> exitProcedures;
+  bool halting = false;
+};
+
+RuntimeState& State() {
+  static RuntimeState state;
+  return state;
+}
+
+void RunExitProcedures() {
+  auto& procedures = State().exitProcedures;
+  while (!procedures.empty()) {
+    const ExitProcedure procedure = procedures.back();
+    procedures.pop_back();
+    procedure();
+  }
+}
+
+bool HasRoutines(const ModuleRecord& record) {
+  return record.init || record.cleanup || record.threadInit || record.threadCleanup;
+}
+
+}  // namespace
+
+std::vector<const ModuleRecord*> StartupOrder(std::span<const ModuleRecord> modules) {
+  std::vector<const ModuleRecord*> order;
+  for (const ModuleRecord& record : modules) {
+    if (HasRoutines(record)) order.push_back(&record);
+  }
+  std::stable_sort(order.begin(), order.end(),
+                   [](const ModuleRecord* a, const ModuleRecord* b) { return a->level > b->level; });
+  return order;
+}
+
+int RuntimeStartup(int /*module*/, ProgramDescriptor& descriptor, int /*flag*/) {
+  // The thread that starts the runtime is the main thread, number 1.
+  CurrentThreadNumber();
+  RuntimeState& state = State();
+  std::string why = "no window system is available";
+  if (descriptor.toolkit == nullptr || !descriptor.toolkit->Start(why)) {
+    std::fprintf(stderr, "zorv: cannot start: %s\n", why.c_str());
+    return 0;
+  }
+  state.toolkit = descriptor.toolkit;
+  state.order = StartupOrder(descriptor.modules);
+  for (const ModuleRecord* record : state.order) {
+    if (record->init) record->init();
+    if (record->threadInit) record->threadInit();
+  }
+  descriptor.started = true;
+  return 1;
+}
+
+void RunProgramBody(Routine body) { body(); }
+
+void FinishMainThread() {}
+
+void HaltProgram(int exitCode) {
+  RuntimeState& state = State();
+  if (!state.halting) {
+    state.halting = true;
+    RunExitProcedures();
+    for (auto it = state.order.rbegin(); it != state.order.rend(); ++it) {
+      if ((*it)->threadCleanup) (*it)->threadCleanup();
+      if ((*it)->cleanup) (*it)->cleanup();
+    }
+    state.order.clear();
+  }
+  std::fflush(nullptr);
+  std::exit(exitCode);
+}
+
+void FatalHalt(int exitCode) {
+  RuntimeState& state = State();
+  if (!state.halting) {
+    state.halting = true;
+    RunExitProcedures();
+  }
+  std::fflush(nullptr);
+  std::exit(exitCode);
+}
+
+void AddExitProcedure(ExitProcedure procedure) { State().exitProcedures.push_back(procedure); }
+
+void RemoveExitProcedure(ExitProcedure procedure) { std::erase(State().exitProcedures, procedure); }
+
+Toolkit* ActiveToolkit() { return State().toolkit; }
+
+}  // namespace zorv::runtime

@@ -1,0 +1,171 @@
+#include "runtime/window.h"
+
+#include <algorithm>
+#include <string>
+
+#include "runtime/control_kinds.h"
+#include "runtime/fixed_text.h"
+#include "runtime/log.h"
+#include "runtime/process.h"
+
+namespace zorv::runtime {
+namespace {
+
+struct OpenWindows {
+  std::vector<Window*> windows;
+  bool closeDownPending = false;
+};
+
+OpenWindows& ThreadWindows() {
+  thread_local OpenWindows open;
+  return open;
+}
+
+}  // namespace
+
+Control::Control(Window& window, const ControlDef& definition, std::span<char> variable)
+    : window_(window), definition_(definition), variable_(variable) {
+  if (definition.kind == ControlKind::Ole) ole_ = std::make_unique<OleControl>();
+}
+
+Control::~Control() {
+  // The object in an OLE control goes before the control's face, which it is shown in.
+  ole_.reset();
+  peer_.reset();
+}
+
+std::string_view Control::value() const {
+  return TrimTrailing(std::string_view(variable_.data(), variable_.size()));
+}
+
+void Control::StoreText(std::string_view text) {
+  if (!bound()) return;
+  const std::size_t n = std::min(text.size(), variable_.size());
+  std::copy_n(text.begin(), n, variable_.begin());
+  std::fill(variable_.begin() + n, variable_.end(), ' ');
+  window_.Post(Event::Accepted, number());
+}
+
+void Control::Press() {
+  if (peer_) peer_->Focus();
+  window_.Post(Event::Accepted, number());
+}
+
+Window::Window(std::string moduleName, std::string label, std::vector<std::span<char>> variables)
+    : moduleName_(std::move(moduleName)), label_(std::move(label)), variables_(std::move(variables)) {}
+
+Window::~Window() { Close(); }
+
+std::optional<DefinitionError> Window::Open() {
+  if (isOpen()) return std::nullopt;
+  auto loaded = LoadWindowDefinition(moduleName_, label_);
+  if (auto* error = std::get_if<DefinitionError>(&loaded)) return *error;
+  definition_ = std::make_unique<WindowDef>(std::move(std::get<WindowDef>(loaded)));
+
+  Toolkit* toolkit = ActiveToolkit();
+  if (toolkit == nullptr) return DefinitionError{0, "the window system has not been started"};
+  peer_ = toolkit->CreateWindowPeer(*this, *definition_);
+
+  // Bound controls take the caller's variables one each, in creation order.
+  auto nextVariable = variables_.begin();
+  for (const ControlDef& def : definition_->controls) {
+    const ControlFactory factory = LinkedFactory(def.kind);
+    if (factory == nullptr) continue;
+    std::span<char> variable;
+    if (def.bound && nextVariable != variables_.end()) variable = *nextVariable++;
+    auto control = std::make_unique<Control>(*this, def, variable);
+    control->peer_ = factory(*peer_, *control);
+    if (control->ole_) control->ole_->SetArea(control->peer_.get());
+    controls_.push_back(std::move(control));
+  }
+  peer_->Show();
+  for (const auto& control : controls_) {
+    const ControlPeer::Rect r = control->peer()->Bounds();
+    LogDebug("control " + std::to_string(control->number()) + " " + control->definition().label +
+             ": " + std::to_string(r.x) + "," + std::to_string(r.y) + " " + std::to_string(r.width) +
+             "x" + std::to_string(r.height));
+  }
+
+  OpenWindows& open = ThreadWindows();
+  open.windows.push_back(this);
+  Post(Event::OpenWindow);
+  if (definition_->imm && !peer_->IsMinimized()) Post(Event::Sized);
+  if (open.closeDownPending) {
+    open.closeDownPending = false;
+    Post(Event::CloseDown);
+  }
+  return std::nullopt;
+}
+
+void Window::Close() {
+  if (!isOpen()) return;
+  auto& windows = ThreadWindows().windows;
+  std::erase(windows, this);
+  queue_.clear();
+  controls_.clear();
+  peer_.reset();
+}
+
+bool Window::Accept() {
+  for (;;) {
+    if (!queue_.empty()) {
+      const Queued next = queue_.front();
+      queue_.pop_front();
+      SetCurrentEvent(next.event, next.control);
+      return true;
+    }
+    if (!isOpen()) {
+      SetCurrentEvent(Event::None, 0);
+      return false;
+    }
+    ActiveToolkit()->Iterate(true);
+  }
+}
+
+void Window::Post(Event event, int control) {
+  if (isOpen()) queue_.push_back({event, control});
+}
+
+void Window::DisplayAll() {
+  for (const auto& control : controls_) {
+    if (control->bound() && control->peer()) control->peer()->Display(control->value());
+  }
+}
+
+void Window::Select(int number) {
+  auto start = std::find_if(controls_.begin(), controls_.end(),
+                            [number](const auto& c) { return c->number() >= number; });
+  // Tab order wraps around, as the keyboard does.
+  for (auto it = start; it != controls_.end(); ++it) {
+    if ((*it)->peer()->CanFocus()) return (*it)->peer()->Focus();
+  }
+  for (auto it = controls_.begin(); it != start; ++it) {
+    if ((*it)->peer()->CanFocus()) return (*it)->peer()->Focus();
+  }
+}
+
+Control* Window::control(int number) const {
+  for (const auto& control : controls_) {
+    if (control->number() == number) return control.get();
+  }
+  return nullptr;
+}
+
+void Window::RequestCloseDown() {
+  OpenWindows& open = ThreadWindows();
+  if (open.windows.empty()) {
+    open.closeDownPending = true;
+    return;
+  }
+  for (Window* window : open.windows) window->Post(Event::CloseDown);
+}
+
+std::unique_ptr<Window> CreateWindowFromDefinition(std::string_view moduleName,
+                                                   std::string_view label,
+                                                   std::vector<std::span<char>> variables) {
+  return std::make_unique<Window>(std::string(moduleName), std::string(label), std::move(variables));
+}
+
+void DisposeWindow(std::unique_ptr<Window>& window) { window.reset(); }
+
+}  // namespace zorv::runtime
