@@ -1,0 +1,407 @@
+#include "runtime/profile_strings.h"
+
+#include <fcntl.h>
+#include <glib.h>
+#include <glib/gstdio.h>
+#include <sys/stat.h>
+#include <unistd.h>
+
+#include <cerrno>
+#include <cstddef>
+#include <memory>
+#include <vector>
+
+namespace zorv::runtime {
+namespace {
+
+constexpr std::string_view kByteOrderMark = "\xEF\xBB\xBF";
+constexpr std::string_view kBlanks = " \t";
+constexpr std::string_view kLineBreaks = "\r\n";
+
+// One line of the content as offsets into it: its text ends before its line break, the line
+// itself after it. The last line may have no line break.
+struct Line {
+  std::size_t begin;
+  std::size_t textEnd;
+  std::size_t end;
+};
+
+enum class LineKind { kSection, kKey, kOther };
+
+// What a line means. For a key line, the value's offsets are those of its text without outer
+// blanks; a blank value sits, empty, at the end of the line's text.
+struct ParsedLine {
+  LineKind kind = LineKind::kOther;
+  std::string_view name;
+  std::size_t valueBegin = 0;
+  std::size_t valueEnd = 0;
+};
+
+std::string_view TrimBlanks(std::string_view text) {
+  const auto begin = text.find_first_not_of(kBlanks);
+  if (begin == std::string_view::npos) return {};
+  const auto end = text.find_last_not_of(kBlanks);
+  return text.substr(begin, end - begin + 1);
+}
+
+bool IsBlank(char c) {
+  return c == ' ' || c == '\t';
+}
+
+char LowerAscii(char c) {
+  return c >= 'A' && c <= 'Z' ? static_cast<char>(c - 'A' + 'a') : c;
+}
+
+bool EqualsIgnoringCase(std::string_view a, std::string_view b) {
+  if (a.size() != b.size()) return false;
+  for (std::size_t i = 0; i < a.size(); ++i) {
+    if (LowerAscii(a[i]) != LowerAscii(b[i])) return false;
+  }
+  return true;
+}
+
+std::size_t BodyStart(std::string_view content) {
+  return content.starts_with(kByteOrderMark) ? kByteOrderMark.size() : 0;
+}
+
+// A CR-LF pair is one line break; a lone CR or a lone LF is one too.
+std::vector<Line> SplitLines(std::string_view content) {
+  std::vector<Line> lines;
+  std::size_t pos = BodyStart(content);
+  while (pos < content.size()) {
+    const auto brk = content.find_first_of(kLineBreaks, pos);
+    if (brk == std::string_view::npos) {
+      lines.push_back({pos, content.size(), content.size()});
+      break;
+    }
+    std::size_t next = brk + 1;
+    if (content[brk] == '\r' && next < content.size() && content[next] == '\n') ++next;
+    lines.push_back({pos, brk, next});
+    pos = next;
+  }
+  return lines;
+}
+
+// The line ending that new lines put in after this line take: the line's own, so that a file
+// keeps its style even where it mixes them, and so that a lone CR is never followed by a LF
+// that would join it into one line break. After a last line without one, the file's first line
+// ending; in a file without any, a line feed.
+std::string_view LineEndingAfter(std::string_view content, const Line* line) {
+  if (line != nullptr && line->end > line->textEnd) {
+    return content.substr(line->textEnd, line->end - line->textEnd);
+  }
+  const auto brk = content.find_first_of(kLineBreaks);
+  if (brk == std::string_view::npos || content[brk] == '\n') return "\n";
+  return brk + 1 < content.size() && content[brk + 1] == '\n' ? "\r\n" : "\r";
+}
+
+ParsedLine ParseLine(std::string_view content, const Line& line) {
+  const std::string_view text = content.substr(line.begin, line.textEnd - line.begin);
+  ParsedLine parsed;
+  const auto first = text.find_first_not_of(kBlanks);
+  if (first == std::string_view::npos || text[first] == ';') return parsed;
+  if (text[first] == '[') {
+    const auto close = text.find(']', first + 1);
+    if (close != std::string_view::npos) {
+      parsed.kind = LineKind::kSection;
+      parsed.name = TrimBlanks(text.substr(first + 1, close - first - 1));
+    }
+    return parsed;
+  }
+  const auto equals = text.find('=');
+  if (equals == std::string_view::npos) return parsed;
+  parsed.name = TrimBlanks(text.substr(0, equals));
+  if (parsed.name.empty()) return parsed;
+  parsed.kind = LineKind::kKey;
+  const std::string_view rest = text.substr(equals + 1);
+  const auto lead = rest.find_first_not_of(kBlanks);
+  if (lead == std::string_view::npos) {
+    parsed.valueBegin = parsed.valueEnd = line.textEnd;
+  } else {
+    const std::size_t restBegin = line.begin + equals + 1;
+    parsed.valueBegin = restBegin + lead;
+    parsed.valueEnd = restBegin + rest.find_last_not_of(kBlanks) + 1;
+  }
+  return parsed;
+}
+
+// Where a key stands in the content, and where it would go if it is missing.
+struct KeyPlace {
+  std::vector<Line> lines;
+  std::optional<ParsedLine> key;  // the first occurrence in any matching section
+  // The last key line of the first matching section, or its heading when it has no keys.
+  std::optional<std::size_t> insertAfter;
+};
+
+KeyPlace LocateKey(std::string_view content, std::string_view section, std::string_view key) {
+  KeyPlace place;
+  place.lines = SplitLines(content);
+  bool inMatching = false;
+  bool inFirstMatching = false;
+  for (std::size_t i = 0; i < place.lines.size(); ++i) {
+    const ParsedLine parsed = ParseLine(content, place.lines[i]);
+    if (parsed.kind == LineKind::kSection) {
+      inMatching = EqualsIgnoringCase(parsed.name, section);
+      inFirstMatching = inMatching && !place.insertAfter;
+      if (inFirstMatching) place.insertAfter = i;
+    } else if (parsed.kind == LineKind::kKey && inMatching) {
+      if (EqualsIgnoringCase(parsed.name, key)) {
+        place.key = parsed;
+        return place;
+      }
+      if (inFirstMatching) place.insertAfter = i;
+    }
+  }
+  return place;
+}
+
+bool HasOuterBlank(std::string_view text) {
+  return !text.empty() && (IsBlank(text.front()) || IsBlank(text.back()));
+}
+
+bool HasLineBreak(std::string_view text) {
+  return text.find_first_of(kLineBreaks) != std::string_view::npos;
+}
+
+bool IsLegalSectionName(std::string_view name) {
+  return !name.empty() && name.find(']') == std::string_view::npos && !HasLineBreak(name) &&
+         !HasOuterBlank(name);
+}
+
+bool IsLegalKeyName(std::string_view name) {
+  return !name.empty() && name.find('=') == std::string_view::npos && !HasLineBreak(name) &&
+         name.front() != '[' && name.front() != ';' && !HasOuterBlank(name);
+}
+
+// The content with a key line put in after the given line. A last line without a line break gets
+// one first, so that the key stands on a line of its own.
+std::string InsertKeyLineAfter(std::string_view content, const Line& line, std::string_view key,
+                               std::string_view value) {
+  const std::string_view eol = LineEndingAfter(content, &line);
+  std::string result(content.substr(0, line.end));
+  if (line.end == line.textEnd) result += eol;
+  result += key;
+  result += '=';
+  result += value;
+  result += eol;
+  result += content.substr(line.end);
+  return result;
+}
+
+std::string AppendSection(std::string_view content, const std::vector<Line>& lines,
+                          std::string_view section, std::string_view key, std::string_view value) {
+  const std::string_view eol = LineEndingAfter(content, lines.empty() ? nullptr : &lines.back());
+  std::string result(content);
+  if (!lines.empty()) {
+    const Line& last = lines.back();
+    if (last.end == last.textEnd) result += eol;
+    // A blank line sets the new section apart, as people lay these files out by hand.
+    if (!TrimBlanks(content.substr(last.begin, last.textEnd - last.begin)).empty()) result += eol;
+  }
+  result += '[';
+  result += section;
+  result += ']';
+  result += eol;
+  result += key;
+  result += '=';
+  result += value;
+  result += eol;
+  return result;
+}
+
+// --- Files -------------------------------------------------------------------------------
+
+class FileDescriptor {
+ public:
+  explicit FileDescriptor(int fd) : fd_(fd) {}
+  ~FileDescriptor() {
+    if (fd_ >= 0) close(fd_);
+  }
+  FileDescriptor(const FileDescriptor&) = delete;
+  FileDescriptor& operator=(const FileDescriptor&) = delete;
+
+  int get() const { return fd_; }
+  bool valid() const { return fd_ >= 0; }
+  // Closes now, so that the caller sees a failure to flush.
+  bool Close() {
+    const int fd = fd_;
+    fd_ = -1;
+    return close(fd) == 0;
+  }
+
+ private:
+  int fd_;
+};
+
+struct GFreeDeleter {
+  void operator()(void* p) const { g_free(p); }
+};
+using GlibText = std::unique_ptr<char, GFreeDeleter>;
+
+enum class ReadOutcome { kRead, kMissing, kFailed };
+
+struct FileContent {
+  ReadOutcome outcome = ReadOutcome::kFailed;
+  std::string text;
+  struct stat info {};
+};
+
+FileContent ReadRegularFile(const std::string& path) {
+  FileContent file;
+  // Non-blocking, so that a FIFO in the file's place cannot stall the program.
+  FileDescriptor fd(open(path.c_str(), O_RDONLY | O_CLOEXEC | O_NOCTTY | O_NONBLOCK));
+  if (!fd.valid()) {
+    file.outcome = errno == ENOENT ? ReadOutcome::kMissing : ReadOutcome::kFailed;
+    return file;
+  }
+  if (fstat(fd.get(), &file.info) != 0 || !S_ISREG(file.info.st_mode)) return file;
+  char buffer[8192];
+  for (;;) {
+    const ssize_t n = read(fd.get(), buffer, sizeof buffer);
+    if (n == 0) break;
+    if (n < 0) {
+      if (errno == EINTR) continue;
+      return file;
+    }
+    file.text.append(buffer, static_cast<std::size_t>(n));
+  }
+  file.outcome = ReadOutcome::kRead;
+  return file;
+}
+
+// The file that a write must replace: the final target of a chain of symbolic links, so that
+// the link itself survives. Nothing when the chain cannot be followed.
+std::optional<std::string> ResolveLinks(std::string path) {
+  constexpr int kMaxLinks = 40;  // the kernel's own limit for one path
+  for (int i = 0; i < kMaxLinks; ++i) {
+    struct stat info {};
+    if (lstat(path.c_str(), &info) != 0) {
+      if (errno == ENOENT) return path;
+      return std::nullopt;
+    }
+    if (!S_ISLNK(info.st_mode)) return path;
+    const GlibText target(g_file_read_link(path.c_str(), nullptr));
+    if (!target) return std::nullopt;
+    if (g_path_is_absolute(target.get())) {
+      path = target.get();
+    } else {
+      const GlibText dir(g_path_get_dirname(path.c_str()));
+      const GlibText joined(g_build_filename(dir.get(), target.get(), nullptr));
+      path = joined.get();
+    }
+  }
+  return std::nullopt;
+}
+
+bool WriteAll(int fd, std::string_view data) {
+  while (!data.empty()) {
+    const ssize_t n = write(fd, data.data(), data.size());
+    if (n < 0) {
+      if (errno == EINTR) continue;
+      return false;
+    }
+    data.remove_prefix(static_cast<std::size_t>(n));
+  }
+  return true;
+}
+
+// Writes the content to a fresh file beside the target and renames it over the target, so that
+// a reader, or a crash, sees either the old file whole or the new one whole.
+bool ReplaceFile(const std::string& target, const FileContent& old, std::string_view content) {
+  const GlibText dir(g_path_get_dirname(target.c_str()));
+  const GlibText base(g_path_get_basename(target.c_str()));
+  std::string temporary = std::string(dir.get()) + "/." + base.get() + ".XXXXXX";
+  FileDescriptor fd(g_mkstemp_full(temporary.data(), O_RDWR | O_CLOEXEC, 0666));
+  if (!fd.valid()) return false;
+
+  bool ok = true;
+  if (old.outcome == ReadOutcome::kRead) {
+    // Ownership first: changing it may clear the mode's set-id bits. Only root can hand a file
+    // to someone else, so a failure here leaves the file the writer's own, as any new file is.
+    if (old.info.st_uid != geteuid() || old.info.st_gid != getegid()) {
+      (void)!fchown(fd.get(), old.info.st_uid, old.info.st_gid);
+    }
+    ok = fchmod(fd.get(), old.info.st_mode & 07777) == 0;
+  }
+  ok = ok && WriteAll(fd.get(), content) && fsync(fd.get()) == 0;
+  ok = fd.Close() && ok;
+  ok = ok && g_rename(temporary.c_str(), target.c_str()) == 0;
+  if (!ok) g_unlink(temporary.c_str());
+  return ok;
+}
+
+bool HasDirectory(std::string_view fileName) {
+  return fileName.find('/') != std::string_view::npos;
+}
+
+}  // namespace
+
+std::string ProfilePath(std::string_view fileName) {
+  if (fileName.empty() || fileName.find('\0') != std::string_view::npos) return {};
+  if (HasDirectory(fileName)) return std::string(fileName);
+  const std::string name(fileName);
+  const GlibText path(g_build_filename(g_get_user_config_dir(), name.c_str(), nullptr));
+  return path.get();
+}
+
+std::optional<std::string> FindProfileValue(std::string_view content, std::string_view section,
+                                            std::string_view key) {
+  const KeyPlace place = LocateKey(content, section, key);
+  if (!place.key) return std::nullopt;
+  return std::string(
+      content.substr(place.key->valueBegin, place.key->valueEnd - place.key->valueBegin));
+}
+
+std::optional<std::string> SetProfileValue(std::string_view content, std::string_view section,
+                                           std::string_view key, std::string_view value) {
+  if (!IsLegalSectionName(section) || !IsLegalKeyName(key) || HasLineBreak(value)) {
+    return std::nullopt;
+  }
+  const KeyPlace place = LocateKey(content, section, key);
+  if (place.key) {
+    const ParsedLine& found = *place.key;
+    // Only the value changes: the key as typed, the blanks around it and any trailing blanks
+    // stay. A value that would read back the same leaves the content as it is, so that writing
+    // it again never grows the line.
+    if (content.substr(found.valueBegin, found.valueEnd - found.valueBegin) == TrimBlanks(value)) {
+      return std::string(content);
+    }
+    std::string result(content.substr(0, found.valueBegin));
+    result += value;
+    result += content.substr(found.valueEnd);
+    return result;
+  }
+  if (place.insertAfter) {
+    return InsertKeyLineAfter(content, place.lines[*place.insertAfter], key, value);
+  }
+  return AppendSection(content, place.lines, section, key, value);
+}
+
+std::string GetProfileString(std::string_view section, std::string_view key,
+                             std::string_view defaultValue, std::string_view fileName) {
+  const std::string path = ProfilePath(fileName);
+  if (path.empty()) return std::string(defaultValue);
+  const FileContent file = ReadRegularFile(path);
+  if (file.outcome != ReadOutcome::kRead) return std::string(defaultValue);
+  return FindProfileValue(file.text, section, key).value_or(std::string(defaultValue));
+}
+
+bool WriteProfileString(std::string_view section, std::string_view key, std::string_view value,
+                        std::string_view fileName) {
+  const std::string path = ProfilePath(fileName);
+  if (path.empty()) return false;
+  if (!HasDirectory(fileName) && g_mkdir_with_parents(g_get_user_config_dir(), 0700) != 0) {
+    return false;
+  }
+  const std::optional<std::string> target = ResolveLinks(path);
+  if (!target) return false;
+  const FileContent old = ReadRegularFile(*target);
+  // A file that exists but cannot be read must not be replaced by one that holds only this key.
+  if (old.outcome == ReadOutcome::kFailed) return false;
+  const std::optional<std::string> updated = SetProfileValue(old.text, section, key, value);
+  if (!updated) return false;
+  if (old.outcome == ReadOutcome::kRead && *updated == old.text) return true;
+  return ReplaceFile(*target, old, *updated);
+}
+
+}  // namespace zorv::runtime
