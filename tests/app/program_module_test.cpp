@@ -1,0 +1,119 @@
+#include <gtest/gtest.h>
+
+#include <string>
+
+#include "app/full_drag_guard.h"
+#include "app/main/window_module.h"
+#include "app/program_modules.h"
+#include "app/program_objects.h"
+#include "app/thread_objects.h"
+
+namespace zorv::app {
+namespace {
+
+TEST(ProgramModules, TheProgramModuleThenTheWindowModuleBothAtLevelFive) {
+  const auto modules = ProgramModules();
+  ASSERT_EQ(modules.size(), 2u);
+  EXPECT_EQ(modules[0].level, 5);
+  EXPECT_EQ(modules[0].init, &ConstructProgramObjects);
+  EXPECT_EQ(modules[0].cleanup, &DestroyProgramObjects);
+  EXPECT_EQ(modules[0].threadInit, &ConstructThreadObjects);
+  EXPECT_EQ(modules[0].threadCleanup, &DestroyThreadObjects);
+  EXPECT_EQ(modules[1].level, 5);
+  EXPECT_EQ(modules[1].init, &LinkWindowControlKinds);
+  EXPECT_EQ(modules[1].cleanup, nullptr);
+  EXPECT_EQ(modules[1].threadInit, nullptr);
+  EXPECT_EQ(modules[1].threadCleanup, nullptr);
+}
+
+TEST(ProgramObjects, ConstructedInOrderAndDestroyedInReverse) {
+  EXPECT_FALSE(AppErrors.constructed());
+  ConstructProgramObjects();
+  EXPECT_TRUE(AppErrors.constructed());
+  EXPECT_TRUE(AppIniFile.constructed());
+  EXPECT_NE(AppErrors->CRITSECT, nullptr);
+  EXPECT_EQ(AppErrors->STDERRORLOG, nullptr);
+  EXPECT_NE(AppIniFile->CRITSECT, nullptr);
+  DestroyProgramObjects();
+  EXPECT_FALSE(AppErrors.constructed());
+  EXPECT_FALSE(AppIniFile.constructed());
+}
+
+TEST(ThreadObjects, StartValuesAndWhatTheCleanupLeaves) {
+  ConstructThreadObjects();
+  EXPECT_EQ(runtime::ThreadCopyOf(AppRequest), 0);
+  EXPECT_EQ(runtime::ThreadCopyOf(AppResponse), 0);
+  EXPECT_EQ(runtime::ThreadCopyOf(AppVcrRequest), 0);
+  auto& status = runtime::ThreadCopyOf(AppErrorStatus);
+  ASSERT_NE(status.V.ERRORBUFFER.MESSAGE, nullptr);
+  EXPECT_EQ(status.V.SAVEFILEERRORCODE.view(), "0");
+  runtime::ThreadCopyOf(AppResponse) = 2;
+  DestroyThreadObjects();
+  EXPECT_EQ(status.V.ERRORBUFFER.MESSAGE, nullptr);
+  EXPECT_EQ(status.V.ERRORBUFFER.TITLE, nullptr);
+  EXPECT_EQ(runtime::ThreadCopyOf(AppResponse), 2);
+}
+
+// A desktop whose setting reads as a test says and that records every write.
+struct FakeDesktop {
+  static inline bool readWorks = true;
+  static inline std::int32_t value = 0;
+  static inline std::string writes;
+  static bool Read(std::int32_t& out) {
+    if (readWorks) out = value;
+    return readWorks;
+  }
+  static bool Write(bool on) {
+    writes += on ? "on " : "off ";
+    value = on;
+    return true;
+  }
+};
+
+TEST(FullDragGuard, SwitchesOffAndBackOnlyWhenTheReadGaveExactlyOne) {
+  const DragSetting desktop{&FakeDesktop::Read, &FakeDesktop::Write};
+  const struct {
+    bool readWorks;
+    std::int32_t value;
+    const char* before;
+    const char* after;
+  } cases[] = {
+      {true, 1, "off ", "off on "}, {true, 0, "", ""},  {true, 2, "", ""},
+      {true, -1, "", ""},           {false, 1, "", ""},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(std::to_string(c.value) + (c.readWorks ? "" : " (read fails)"));
+    SavedFullDrag = 0;
+    FakeDesktop::readWorks = c.readWorks;
+    FakeDesktop::value = c.value;
+    FakeDesktop::writes.clear();
+    SwitchFullDragOff(desktop);
+    EXPECT_EQ(FakeDesktop::writes, c.before);
+    EXPECT_EQ(SavedFullDrag, c.readWorks ? c.value : 0);
+    // The user changes the setting meanwhile: the second half neither reads nor minds it.
+    FakeDesktop::value = 7;
+    SwitchFullDragBack(desktop);
+    EXPECT_EQ(FakeDesktop::writes, c.after);
+  }
+}
+
+// Records into the child's standard error, where the death test reads it.
+bool EchoWrite(bool on) {
+  std::fputs(on ? "on " : "off ", stderr);
+  return true;
+}
+
+[[noreturn]] void HaltWhileGuarded() {
+  static const DragSetting echoing{&FakeDesktop::Read, &EchoWrite};
+  FakeDesktop::value = 1;
+  FakeDesktop::readWorks = true;
+  SwitchFullDragOff(echoing);
+  runtime::FatalHalt(0);
+}
+
+TEST(FullDragGuardDeathTest, AFatalHaltWhileTheWindowIsOpenStillSwitchesFullDragBackOn) {
+  EXPECT_EXIT(HaltWhileGuarded(), ::testing::ExitedWithCode(0), "^off on $");
+}
+
+}  // namespace
+}  // namespace zorv::app
