@@ -58,6 +58,9 @@ int RuntimeStartup(int /*module*/, ProgramDescriptor& descriptor, int /*flag*/) 
     return 0;
   }
   state.toolkit = descriptor.toolkit;
+  // A library that ends the process on its own, as the toolkit does when its display goes
+  // away, still runs the exit procedures.
+  std::atexit(&RunExitProcedures);
   state.order = StartupOrder(descriptor.modules);
   for (const ModuleRecord* record : state.order) {
     if (record->init) record->init();
