@@ -53,7 +53,9 @@ WebKitWebView* ProcessAnchor(OleHost& host) {
 
 class BrowserObject final : public ComponentObject, public Automation {
  public:
-  BrowserObject(OleControl& site, OleHost& host) : site_(site) {
+  // A browser has no grab handles to show, so the control's ambient setting changes nothing
+  // in it.
+  explicit BrowserObject(OleHost& host) {
     view_ = WEBKIT_WEB_VIEW(webkit_web_view_new_with_related_view(ProcessAnchor(host)));
     g_signal_connect(view_, "load-changed", G_CALLBACK(OnLoadChanged), this);
     g_signal_connect(view_, "web-process-terminated", G_CALLBACK(OnProcessTerminated), this);
@@ -71,11 +73,6 @@ class BrowserObject final : public ComponentObject, public Automation {
   }
 
   Automation* automation() override { return this; }
-
-  void OnAmbientChanged(int dispid) override {
-    // A browser shows no grab handles of its own; it only takes note of the setting.
-    if (dispid == kAmbientShowGrabHandles) showGrabHandles_ = site_.Ambient(dispid) == Variant{true};
-  }
 
   bool Invoke(std::string_view method, std::span<const Variant> arguments) override {
     if (!EqualsIgnoringCase(method, "navigate")) return false;
@@ -100,17 +97,13 @@ class BrowserObject final : public ComponentObject, public Automation {
     LogDebug("browser web process terminated");
   }
 
-  OleControl& site_;
   WebKitWebView* view_ = nullptr;
-  bool showGrabHandles_ = false;
 };
 
 std::unique_ptr<ComponentObject> CreateBrowser(OleControl& site) {
   auto* host = dynamic_cast<OleHost*>(site.area());
   if (host == nullptr) return nullptr;
-  auto browser = std::make_unique<BrowserObject>(site, *host);
-  browser->OnAmbientChanged(kAmbientShowGrabHandles);
-  return browser;
+  return std::make_unique<BrowserObject>(*host);
 }
 
 }  // namespace
