@@ -77,8 +77,10 @@ GtkWindowPeer::GtkWindowPeer(Window& window, const WindowDef& definition)
     AddWidgetCss(toplevel_, "* { background-color: rgb(" + std::to_string(c.red) + "," +
                                 std::to_string(c.green) + "," + std::to_string(c.blue) + "); }");
   }
-  fixed_ = gtk_fixed_new();
-  gtk_container_add(GTK_CONTAINER(toplevel_), fixed_);
+  // A layout, unlike a fixed container, does not make its children's extent the window's
+  // minimum size: a control may reach past the client area, and there it is cut off.
+  layout_ = gtk_layout_new(nullptr, nullptr);
+  gtk_container_add(GTK_CONTAINER(toplevel_), layout_);
   gtk_window_set_default_size(toplevel(), units_.ToPixelsX(definition.width),
                               units_.ToPixelsY(definition.height));
 
@@ -94,11 +96,14 @@ GtkWindowPeer::~GtkWindowPeer() {
 
 void GtkWindowPeer::Show() {
   if (definition_.centred) {
-    // With centre gravity the window manager puts the middle of the frame, caption included,
-    // at the point given, so the restored rectangle is centred whatever the frame's size.
+    // The position given is the client area's; with centre gravity the window manager keeps
+    // the client's centre where it is and puts the frame, caption included, around it. So the
+    // restored rectangle is centred whatever the frame's size.
     const GdkRectangle area = PrimaryWorkArea(toplevel_);
+    const int width = units_.ToPixelsX(definition_.width);
+    const int height = units_.ToPixelsY(definition_.height);
     gtk_window_set_gravity(toplevel(), GDK_GRAVITY_CENTER);
-    gtk_window_move(toplevel(), area.x + area.width / 2, area.y + area.height / 2);
+    gtk_window_move(toplevel(), area.x + (area.width - width) / 2, area.y + (area.height - height) / 2);
   }
   if (definition_.maximize) gtk_window_maximize(toplevel());
   gtk_widget_show_all(toplevel_);
@@ -116,7 +121,7 @@ ControlPeer::Rect GtkWindowPeer::Place(const ControlDef& control) const {
 
 void GtkWindowPeer::Put(GtkWidget* widget, const ControlPeer::Rect& rect) {
   gtk_widget_set_size_request(widget, rect.width, rect.height);
-  gtk_fixed_put(GTK_FIXED(fixed_), widget, rect.x, rect.y);
+  gtk_layout_put(GTK_LAYOUT(layout_), widget, rect.x, rect.y);
 }
 
 gboolean GtkWindowPeer::OnDelete(GtkWidget*, GdkEvent*, gpointer self) {

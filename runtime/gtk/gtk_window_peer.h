@@ -1,4 +1,4 @@
-// A window's face in GTK: a toplevel holding a GtkFixed on which every control sits at its
+// A window's face in GTK: a toplevel holding a GtkLayout on which every control sits at its
 // position converted from dialog units of the window's font.
 #pragma once
 
@@ -39,7 +39,7 @@ class GtkWindowPeer final : public WindowPeer {
   const WindowDef& definition_;
   DialogUnits units_;
   GtkWidget* toplevel_ = nullptr;
-  GtkWidget* fixed_ = nullptr;
+  GtkWidget* layout_ = nullptr;
   int lastWidth_ = 0;
   int lastHeight_ = 0;
 };
