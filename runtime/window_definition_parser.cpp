@@ -1,0 +1,509 @@
+// The reader of the stored form of window definitions (its grammar is in window_definition.h).
+// It is strict: a definition that the window system would have to guess about is refused with
+// the line and the reason, since a silently misread window is harder to find than a message.
+#include <glib.h>
+
+#include <algorithm>
+#include <array>
+#include <charconv>
+#include <initializer_list>
+#include <map>
+#include <optional>
+#include <string>
+#include <utility>
+#include <vector>
+
+#include "runtime/window_definition.h"
+
+namespace zorv::runtime {
+namespace {
+
+// Dialog-unit geometry stays well inside the range where converting it to pixels and adding a
+// position to a size cannot overflow.
+constexpr int kMaxCoordinate = 32767;
+
+enum class TokenType { Word, Text };
+
+struct Token {
+  TokenType type;
+  std::string value;
+};
+
+// One line's worth of tokens; the first is always a keyword.
+struct Statement {
+  int line = 0;
+  std::vector<Token> tokens;
+
+  const std::string& keyword() const { return tokens.front().value; }
+  std::size_t values() const { return tokens.size() - 1; }
+};
+
+// Thrown inside the parser only; ParseWindowModule turns it into a DefinitionError.
+struct Failure {
+  int line;
+  std::string message;
+};
+
+[[noreturn]] void Fail(int line, std::string message) {
+  throw Failure{line, std::move(message)};
+}
+
+bool IsContinuationByte(char c) {
+  return (static_cast<unsigned char>(c) & 0xC0) == 0x80;
+}
+
+// A piece of the definition quoted in a message: cut short, at a character's start, and
+// without control characters, so that a damaged definition cannot make the message unreadable.
+std::string Shown(std::string_view value) {
+  std::size_t length = std::min<std::size_t>(value.size(), 40);
+  while (length > 0 && length < value.size() && IsContinuationByte(value[length])) --length;
+  std::string shown = "'";
+  for (const char c : value.substr(0, length)) {
+    shown.push_back(static_cast<unsigned char>(c) < 0x20 || c == 0x7f ? '?' : c);
+  }
+  if (length < value.size()) shown += "...";
+  return shown + "'";
+}
+
+bool IsBlank(char c) {
+  return c == ' ' || c == '\t' || c == '\r' || c == '\v' || c == '\f';
+}
+
+std::string ReadText(std::string_view line, std::size_t& pos, int lineNumber) {
+  std::string text;
+  for (++pos; pos < line.size(); ++pos) {
+    const char c = line[pos];
+    if (c == '"') {
+      ++pos;
+      return text;
+    }
+    if (c == '\\') {
+      if (++pos == line.size()) break;
+      if (line[pos] != '"' && line[pos] != '\\') {
+        Fail(lineNumber, "unknown escape " + Shown(line.substr(pos - 1, 2)) +
+                             " in a text: only \\\" and \\\\ are known");
+      }
+    }
+    text.push_back(line[pos]);
+  }
+  Fail(lineNumber, "a text is not closed: its closing '\"' is missing");
+}
+
+std::vector<Statement> Tokenize(std::string_view text) {
+  std::vector<Statement> statements;
+  int lineNumber = 0;
+  while (!text.empty()) {
+    const std::size_t newline = text.find('\n');
+    const std::string_view line = text.substr(0, newline);
+    text = newline == std::string_view::npos ? std::string_view{} : text.substr(newline + 1);
+    ++lineNumber;
+    // Texts go on to the toolkit, which takes UTF-8 only.
+    if (!g_utf8_validate_len(line.data(), line.size(), nullptr)) {
+      Fail(lineNumber, "the line is not UTF-8 text");
+    }
+
+    Statement statement{lineNumber, {}};
+    std::size_t pos = 0;
+    while (pos < line.size()) {
+      const char c = line[pos];
+      if (IsBlank(c)) {
+        ++pos;
+      } else if (c == '#') {
+        break;
+      } else if (c == '"') {
+        statement.tokens.push_back({TokenType::Text, ReadText(line, pos, lineNumber)});
+      } else {
+        const std::size_t end = std::min(line.find_first_of(" \t\r\v\f\"#", pos), line.size());
+        statement.tokens.push_back({TokenType::Word, std::string(line.substr(pos, end - pos))});
+        pos = end;
+      }
+    }
+    if (statement.tokens.empty()) continue;
+    if (statement.tokens.front().type != TokenType::Word) {
+      Fail(lineNumber, "a line must begin with a keyword, not with a text");
+    }
+    statements.push_back(std::move(statement));
+  }
+  return statements;
+}
+
+void ExpectValues(const Statement& s, std::size_t count) {
+  if (s.values() == count) return;
+  Fail(s.line, Shown(s.keyword()) + " takes " + std::to_string(count) +
+                   (count == 1 ? " value" : " values") + ", not " + std::to_string(s.values()));
+}
+
+const Token& ValueAt(const Statement& s, std::size_t index) {
+  if (index > s.values()) {
+    Fail(s.line, Shown(s.keyword()) + " lacks its value number " + std::to_string(index));
+  }
+  return s.tokens[index];
+}
+
+std::string TextAt(const Statement& s, std::size_t index) {
+  const Token& token = ValueAt(s, index);
+  if (token.type != TokenType::Text) {
+    Fail(s.line, Shown(s.keyword()) + " needs a text in double quotes, not " + Shown(token.value));
+  }
+  return token.value;
+}
+
+const std::string& WordAt(const Statement& s, std::size_t index) {
+  const Token& token = ValueAt(s, index);
+  if (token.type != TokenType::Word) {
+    Fail(s.line, Shown(s.keyword()) + " needs a word here, not the text " + Shown(token.value));
+  }
+  return token.value;
+}
+
+// The number at `index`; `what` names it in a message, by default the statement's keyword.
+int NumberAt(const Statement& s, std::size_t index, int lowest, int highest,
+             std::string_view what = {}) {
+  const std::string& word = WordAt(s, index);
+  const std::string name = Shown(what.empty() ? std::string_view(s.keyword()) : what);
+  int value = 0;
+  const auto [end, error] = std::from_chars(word.data(), word.data() + word.size(), value);
+  if (error == std::errc::result_out_of_range ||
+      (error == std::errc{} && end == word.data() + word.size() &&
+       (value < lowest || value > highest))) {
+    Fail(s.line, "number " + Shown(word) + " for " + name + " is outside " +
+                     std::to_string(lowest) + " to " + std::to_string(highest));
+  }
+  if (error != std::errc{} || end != word.data() + word.size()) {
+    Fail(s.line, "bad number " + Shown(word) + " for " + name);
+  }
+  return value;
+}
+
+// Remembers which statements a block has had, so that none is given twice.
+class Seen {
+ public:
+  void Once(const Statement& s) { Once(s.line, s.keyword()); }
+  void Once(int line, const std::string& what) {
+    const auto [it, fresh] = lines_.emplace(what, line);
+    if (!fresh) {
+      Fail(line,
+           Shown(what) + " is given twice (first at line " + std::to_string(it->second) + ")");
+    }
+  }
+  bool Has(const std::string& what) const { return lines_.contains(what); }
+
+ private:
+  std::map<std::string, int> lines_;
+};
+
+// FACE-SPEC: "FACE" points P [weight W] [charset C] [italic], from the value at `index` on.
+FontDef ParseFont(const Statement& s, std::size_t index) {
+  FontDef font;
+  font.face = TextAt(s, index);
+  if (font.face.empty()) Fail(s.line, "a font needs the name of its face");
+  Seen seen;
+  for (std::size_t i = index + 1; i <= s.values(); ++i) {
+    const std::string& part = WordAt(s, i);
+    if (part == "points") {
+      seen.Once(s.line, part);
+      font.points = NumberAt(s, ++i, 1, 1000, part);
+    } else if (part == "weight") {
+      seen.Once(s.line, part);
+      font.weight = NumberAt(s, ++i, 0, 1000, part);
+    } else if (part == "charset") {
+      seen.Once(s.line, part);
+      font.charset = NumberAt(s, ++i, 0, 255, part);
+    } else if (part == "italic") {
+      seen.Once(s.line, part);
+      font.italic = true;
+    } else {
+      Fail(s.line, "unknown font setting " + Shown(part) +
+                       ": known are points, weight, charset and italic");
+    }
+  }
+  if (!seen.Has("points")) Fail(s.line, "the font " + Shown(font.face) + " has no 'points'");
+  return font;
+}
+
+std::optional<ControlKind> KindNamed(std::string_view name) {
+  for (int k = 0; k <= static_cast<int>(ControlKind::Ole); ++k) {
+    const auto kind = static_cast<ControlKind>(k);
+    if (ControlKindName(kind) == name) return kind;
+  }
+  return std::nullopt;
+}
+
+constexpr std::array kTopKeywords = {"module", "window"};
+constexpr std::array kWindowKeywords = {"title",      "size",  "position", "maximize",
+                                        "frame",      "boxes", "imm",      "gray",
+                                        "background", "font",  "control",  "end"};
+constexpr std::array kControlKeywords = {"at",  "size",   "text",     "picture", "use", "font",
+                                         "trn", "center", "centered", "default", "end"};
+
+bool IsKeyword(std::string_view word) {
+  const auto in = [word](const auto& list) {
+    return std::find(list.begin(), list.end(), word) != list.end();
+  };
+  return in(kTopKeywords) || in(kWindowKeywords) || in(kControlKeywords);
+}
+
+[[noreturn]] void Misplaced(const Statement& s, std::string_view where) {
+  if (IsKeyword(s.keyword())) {
+    Fail(s.line, Shown(s.keyword()) + " does not belong " + std::string(where));
+  }
+  Fail(s.line, "unknown keyword " + Shown(s.keyword()));
+}
+
+class Parser {
+ public:
+  explicit Parser(std::vector<Statement> statements) : statements_(std::move(statements)) {}
+
+  ModuleDef ParseModule(std::string_view expectedModule) {
+    const Statement* head = Next();
+    if (head == nullptr) Fail(0, "the definition is empty");
+    if (head->keyword() != "module") {
+      Fail(head->line, "the definition must begin with 'module', not " + Shown(head->keyword()));
+    }
+    ExpectValues(*head, 1);
+    ModuleDef module;
+    module.moduleName = TextAt(*head, 1);
+    if (module.moduleName != expectedModule) {
+      Fail(head->line, "the definition is of module " + Shown(module.moduleName) + ", not of " +
+                           Shown(expectedModule));
+    }
+    std::map<std::string, int> labels;
+    while (const Statement* s = Next()) {
+      if (s->keyword() != "window") Misplaced(*s, "outside a window");
+      WindowDef window = ParseWindow(*s);
+      const auto [it, fresh] = labels.emplace(window.label, s->line);
+      if (!fresh) {
+        Fail(s->line, "window " + Shown(window.label) + " is defined twice (first at line " +
+                          std::to_string(it->second) + ")");
+      }
+      module.windows.push_back(std::move(window));
+    }
+    return module;
+  }
+
+ private:
+  const Statement* Next() { return next_ < statements_.size() ? &statements_[next_++] : nullptr; }
+
+  static std::string Label(const Statement& s, std::size_t index) {
+    std::string label = TextAt(s, index);
+    if (label.empty()) Fail(s.line, Shown(s.keyword()) + " needs a label that is not empty");
+    return label;
+  }
+
+  WindowDef ParseWindow(const Statement& head) {
+    ExpectValues(head, 1);
+    WindowDef window;
+    window.label = Label(head, 1);
+    const std::string name = "window " + Shown(window.label);
+    Seen seen;
+    std::map<std::string, int> controlLabels;
+    int defaultButtonLine = 0;
+    for (;;) {
+      const Statement* s = Next();
+      if (s == nullptr) Fail(head.line, name + " has no 'end'");
+      const std::string& key = s->keyword();
+      if (key == "end") {
+        ExpectValues(*s, 0);
+        break;
+      }
+      if (key == "control") {
+        ControlDef control = ParseControl(*s, static_cast<int>(window.controls.size()) + 1);
+        const auto [it, fresh] = controlLabels.emplace(control.label, s->line);
+        if (!fresh) {
+          Fail(s->line, "control label " + Shown(control.label) + " is used twice (first at line " +
+                            std::to_string(it->second) + ")");
+        }
+        if (control.isDefault) {
+          if (defaultButtonLine != 0) {
+            Fail(s->line, name + " has a default button already (at line " +
+                              std::to_string(defaultButtonLine) + ")");
+          }
+          defaultButtonLine = s->line;
+        }
+        window.controls.push_back(std::move(control));
+        continue;
+      }
+      if (key == "window") Fail(s->line, "'window' inside " + name + ": its 'end' is missing");
+      seen.Once(*s);
+      if (key == "title") {
+        ExpectValues(*s, 1);
+        window.title = TextAt(*s, 1);
+      } else if (key == "size") {
+        ExpectValues(*s, 2);
+        window.width = NumberAt(*s, 1, 0, kMaxCoordinate);
+        window.height = NumberAt(*s, 2, 0, kMaxCoordinate);
+      } else if (key == "position") {
+        ExpectValues(*s, 1);
+        if (WordAt(*s, 1) != "centred") {
+          Fail(s->line,
+               "unknown position " + Shown(WordAt(*s, 1)) + ": the window can be 'centred'");
+        }
+        window.centred = true;
+      } else if (key == "maximize") {
+        ExpectValues(*s, 0);
+        window.maximize = true;
+      } else if (key == "frame") {
+        ExpectValues(*s, 1);
+        if (WordAt(*s, 1) != "resize") {
+          Fail(s->line, "unknown frame " + Shown(WordAt(*s, 1)) + ": the frame can be 'resize'");
+        }
+        window.resizeFrame = true;
+      } else if (key == "boxes") {
+        ParseBoxes(*s, window);
+      } else if (key == "imm") {
+        ExpectValues(*s, 0);
+        window.imm = true;
+      } else if (key == "gray") {
+        ExpectValues(*s, 0);
+        window.gray = true;
+      } else if (key == "background") {
+        ExpectValues(*s, 3);
+        window.background =
+            Rgb{NumberAt(*s, 1, 0, 255), NumberAt(*s, 2, 0, 255), NumberAt(*s, 3, 0, 255)};
+      } else if (key == "font") {
+        if (s->values() == 1 && s->tokens[1].type == TokenType::Word &&
+            s->tokens[1].value == "none") {
+          window.font = DefaultWindowFont();
+        } else {
+          window.font = ParseFont(*s, 1);
+        }
+      } else {
+        Misplaced(*s, "in a window");
+      }
+    }
+    if (!seen.Has("size")) Fail(head.line, name + " has no 'size'");
+    return window;
+  }
+
+  static void ParseBoxes(const Statement& s, WindowDef& window) {
+    if (s.values() == 0) Fail(s.line, "'boxes' needs at least one of system and max");
+    Seen seen;
+    for (std::size_t i = 1; i <= s.values(); ++i) {
+      const std::string& box = WordAt(s, i);
+      seen.Once(s.line, box);
+      if (box == "system") {
+        window.systemMenu = true;
+      } else if (box == "max") {
+        window.maxBox = true;
+      } else {
+        Fail(s.line, "unknown box " + Shown(box) + ": known are system and max");
+      }
+    }
+  }
+
+  ControlDef ParseControl(const Statement& head, int expectedNumber) {
+    ExpectValues(head, 3);
+    ControlDef control;
+    control.line = head.line;
+    control.number = NumberAt(head, 1, 1, 65535);
+    if (control.number != expectedNumber) {
+      Fail(head.line, "control number " + std::to_string(control.number) +
+                          " is out of order: the next control is number " +
+                          std::to_string(expectedNumber));
+    }
+    const std::string& kindName = WordAt(head, 2);
+    const std::optional<ControlKind> kind = KindNamed(kindName);
+    if (!kind) Fail(head.line, "unknown control kind " + Shown(kindName));
+    control.kind = *kind;
+    control.label = Label(head, 3);
+    const std::string name = "control " + std::to_string(control.number);
+
+    Seen seen;
+    for (;;) {
+      const Statement* s = Next();
+      if (s == nullptr) Fail(head.line, name + " has no 'end'");
+      const std::string& key = s->keyword();
+      if (key == "end") {
+        ExpectValues(*s, 0);
+        break;
+      }
+      if (key == "control" || key == "window") {
+        Fail(s->line, Shown(key) + " inside " + name + ": its 'end' is missing");
+      }
+      seen.Once(*s);
+      if (key == "at") {
+        ExpectValues(*s, 2);
+        control.x = NumberAt(*s, 1, -kMaxCoordinate, kMaxCoordinate);
+        control.y = NumberAt(*s, 2, -kMaxCoordinate, kMaxCoordinate);
+      } else if (key == "size") {
+        ExpectValues(*s, 2);
+        control.width = NumberAt(*s, 1, 0, kMaxCoordinate);
+        control.height = NumberAt(*s, 2, 0, kMaxCoordinate);
+      } else if (key == "text") {
+        AppliesTo(*s, control, {ControlKind::String, ControlKind::Button, ControlKind::Prompt});
+        ExpectValues(*s, 1);
+        control.text = TextAt(*s, 1);
+      } else if (key == "picture") {
+        AppliesTo(*s, control, {ControlKind::Image, ControlKind::Entry});
+        ExpectValues(*s, 1);
+        (control.kind == ControlKind::Image ? control.picture : control.entryPicture) =
+            TextAt(*s, 1);
+      } else if (key == "use") {
+        AppliesTo(*s, control, {ControlKind::Entry});
+        ExpectValues(*s, 1);
+        control.binding = Label(*s, 1);
+        control.bound = true;
+      } else if (key == "font") {
+        ParseControlFont(*s, control);
+      } else if (key == "trn") {
+        ExpectValues(*s, 0);
+        control.trn = true;
+      } else if (key == "center") {
+        AppliesTo(*s, control, {ControlKind::String});
+        ExpectValues(*s, 0);
+        control.center = true;
+      } else if (key == "centered") {
+        AppliesTo(*s, control, {ControlKind::Image});
+        ExpectValues(*s, 0);
+        control.centered = true;
+      } else if (key == "default") {
+        AppliesTo(*s, control, {ControlKind::Button});
+        ExpectValues(*s, 0);
+        control.isDefault = true;
+      } else {
+        Misplaced(*s, "in a control");
+      }
+    }
+    if (!seen.Has("at")) Fail(head.line, name + " has no 'at'");
+    if (!seen.Has("size")) Fail(head.line, name + " has no 'size'");
+    return control;
+  }
+
+  static void AppliesTo(const Statement& s, const ControlDef& control,
+                        std::initializer_list<ControlKind> kinds) {
+    if (std::find(kinds.begin(), kinds.end(), control.kind) != kinds.end()) return;
+    Fail(s.line, Shown(s.keyword()) + " does not apply to " +
+                     std::string(ControlKindName(control.kind)) + " controls");
+  }
+
+  static void ParseControlFont(const Statement& s, ControlDef& control) {
+    if (s.values() == 1 && s.tokens[1].type == TokenType::Word) {
+      if (s.tokens[1].value == "none") return;
+      if (s.tokens[1].value == "window") {
+        control.useWindowFont = true;
+        return;
+      }
+    }
+    if (s.values() >= 1 && s.tokens[1].type == TokenType::Word) {
+      Fail(s.line, "unknown font " + Shown(s.tokens[1].value) +
+                       ": a font is none, window or a face in double quotes");
+    }
+    control.font = ParseFont(s, 1);
+  }
+
+  std::vector<Statement> statements_;
+  std::size_t next_ = 0;
+};
+
+}  // namespace
+
+std::variant<ModuleDef, DefinitionError> ParseWindowModule(std::string_view text,
+                                                           std::string_view expectedModule) {
+  try {
+    return Parser(Tokenize(text)).ParseModule(expectedModule);
+  } catch (const Failure& failure) {
+    return DefinitionError{failure.line, failure.message};
+  }
+}
+
+}  // namespace zorv::runtime
