@@ -7,7 +7,7 @@
 #include <cerrno>
 #include <string>
 
-#include "../runtime/scratch_tree.h"
+#include "support/scratch_tree.h"
 
 namespace zorv::app {
 namespace {

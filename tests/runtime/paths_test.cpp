@@ -10,7 +10,7 @@
 #include <string>
 #include <string_view>
 
-#include "scratch_tree.h"
+#include "support/scratch_tree.h"
 
 namespace zorv::runtime {
 namespace {
