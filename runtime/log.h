@@ -8,4 +8,8 @@ namespace zorv::runtime {
 
 void LogDebug(std::string_view line);
 
+// Diagnostics belong on standard error, whatever the program writes on standard output. GLib
+// takes this only before the first thread starts, so start-up calls it before the toolkit.
+void SendLogToStandardError();
+
 }  // namespace zorv::runtime

@@ -5,6 +5,7 @@
 #include <cstdlib>
 #include <string>
 
+#include "runtime/log.h"
 #include "runtime/thread_var.h"
 #include "runtime/toolkit.h"
 
@@ -51,6 +52,7 @@ std::vector<const ModuleRecord*> StartupOrder(std::span<const ModuleRecord> modu
 int RuntimeStartup(int /*module*/, ProgramDescriptor& descriptor, int /*flag*/) {
   // The thread that starts the runtime is the main thread, number 1.
   CurrentThreadNumber();
+  SendLogToStandardError();
   RuntimeState& state = State();
   std::string why = "no window system is available";
   if (descriptor.toolkit == nullptr || !descriptor.toolkit->Start(why)) {
