@@ -258,8 +258,14 @@ def screenshot(path=None):
 
 
 def mouse_click(x, y, button=1):
-    """Moves the pointer to a point of the screen and clicks there."""
-    _run(["xdotool", "mousemove", "--sync", str(x), str(y), "click", str(button)])
+    """Moves the pointer to a point of the screen and clicks there. xdotool's synchronous move
+    waits for the pointer to move, which it never does when it stands there already, so then
+    it only clicks."""
+    here = dict(line.split("=", 1) for line in _run(["xdotool", "getmouselocation", "--shell"]).split())
+    if (int(here["X"]), int(here["Y"])) == (x, y):
+        _run(["xdotool", "click", str(button)])
+    else:
+        _run(["xdotool", "mousemove", "--sync", str(x), str(y), "click", str(button)])
 
 
 def type_text(text, delay_ms=4):
