@@ -2,13 +2,12 @@
 //
 // FixedText<N> is a blank-padded text of exactly N characters: what the program's locals and
 // bound variables hold. CText<N> is a zero-terminated text in N bytes, so it holds at most N - 1
-// characters: what the framework's records hold. Both cut what does not fit.
+// bytes: what the framework's records hold. Both cut what does not fit, on a character boundary.
 #pragma once
 
 #include <algorithm>
 #include <array>
 #include <cstddef>
-#include <span>
 #include <string>
 #include <string_view>
 
@@ -26,33 +25,63 @@ constexpr std::string_view TrimBoth(std::string_view text) {
   return begin == std::string_view::npos ? std::string_view{} : TrimTrailing(text.substr(begin));
 }
 
+// Texts are UTF-8, and their lengths count characters, as the entry that edits them does: a
+// cut never splits a character.
+constexpr bool IsContinuationByte(char c) {
+  return (static_cast<unsigned char>(c) & 0xC0) == 0x80;
+}
+
+// The first `limit` characters of the text.
+constexpr std::string_view FirstCharacters(std::string_view text, std::size_t limit) {
+  std::size_t characters = 0;
+  for (std::size_t i = 0; i < text.size(); ++i) {
+    if (!IsContinuationByte(text[i]) && characters++ == limit) return text.substr(0, i);
+  }
+  return text;
+}
+
+constexpr std::size_t CountCharacters(std::string_view text) {
+  std::size_t characters = 0;
+  for (char c : text) characters += !IsContinuationByte(c);
+  return characters;
+}
+
+// A text variable as the window system binds a control to it.
+class TextVariable {
+ public:
+  virtual void Assign(std::string_view text) = 0;
+  // The value without its trailing blanks.
+  virtual std::string_view trimmed() const = 0;
+
+ protected:
+  ~TextVariable() = default;
+};
+
 template <std::size_t N>
-class FixedText {
+class FixedText final : public TextVariable {
  public:
   FixedText() { Blank(); }
   explicit FixedText(std::string_view text) { Assign(text); }
 
   static constexpr std::size_t size() { return N; }
 
-  void Blank() { chars_.fill(' '); }
+  void Blank() { padded_.assign(N, ' '); }
 
-  // Stores the first N characters of the text, padded with blanks.
-  void Assign(std::string_view text) {
-    const std::size_t n = std::min(text.size(), N);
-    std::copy_n(text.data(), n, chars_.begin());
-    std::fill(chars_.begin() + n, chars_.end(), ' ');
+  // Stores the first N characters of the text, padded with blanks to N characters.
+  void Assign(std::string_view text) override {
+    const std::string_view kept = FirstCharacters(text, N);
+    padded_.assign(kept);
+    padded_.append(N - CountCharacters(kept), ' ');
   }
 
   // All N characters, padding included.
-  std::string_view view() const { return {chars_.data(), N}; }
-  // The storage itself, for the window system's binding of a control to the variable.
-  std::span<char> storage() { return chars_; }
-  std::string_view trimmed() const { return TrimTrailing(view()); }
+  std::string_view view() const { return padded_; }
+  std::string_view trimmed() const override { return TrimTrailing(view()); }
 
   friend bool operator==(const FixedText&, const FixedText&) = default;
 
  private:
-  std::array<char, N> chars_;
+  std::string padded_;
 };
 
 template <std::size_t N>
@@ -64,7 +93,8 @@ class CText {
   static constexpr std::size_t capacity() { return N - 1; }
 
   void Assign(std::string_view text) {
-    const std::size_t n = std::min(text.size(), N - 1);
+    std::size_t n = std::min(text.size(), N - 1);
+    while (n > 0 && n < text.size() && IsContinuationByte(text[n])) --n;
     std::copy_n(text.data(), n, bytes_.begin());
     std::fill(bytes_.begin() + n, bytes_.end(), '\0');
   }

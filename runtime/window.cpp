@@ -23,7 +23,7 @@ OpenWindows& ThreadWindows() {
 
 }  // namespace
 
-Control::Control(Window& window, const ControlDef& definition, std::span<char> variable)
+Control::Control(Window& window, const ControlDef& definition, TextVariable* variable)
     : window_(window), definition_(definition), variable_(variable) {
   if (definition.kind == ControlKind::Ole) ole_ = std::make_unique<OleControl>();
 }
@@ -35,14 +35,12 @@ Control::~Control() {
 }
 
 std::string_view Control::value() const {
-  return TrimTrailing(std::string_view(variable_.data(), variable_.size()));
+  return bound() ? variable_->trimmed() : std::string_view{};
 }
 
 void Control::StoreText(std::string_view text) {
   if (!bound()) return;
-  const std::size_t n = std::min(text.size(), variable_.size());
-  std::copy_n(text.begin(), n, variable_.begin());
-  std::fill(variable_.begin() + n, variable_.end(), ' ');
+  variable_->Assign(text);
   window_.Post(Event::Accepted, number());
 }
 
@@ -51,10 +49,14 @@ void Control::Press() {
   window_.Post(Event::Accepted, number());
 }
 
-Window::Window(std::string moduleName, std::string label, std::vector<std::span<char>> variables)
-    : moduleName_(std::move(moduleName)), label_(std::move(label)), variables_(std::move(variables)) {}
+Window::Window(std::string moduleName, std::string label, std::vector<TextVariable*> variables)
+    : moduleName_(std::move(moduleName)),
+      label_(std::move(label)),
+      variables_(std::move(variables)) {}
 
-Window::~Window() { Close(); }
+Window::~Window() {
+  Close();
+}
 
 std::optional<DefinitionError> Window::Open() {
   if (isOpen()) return std::nullopt;
@@ -71,7 +73,7 @@ std::optional<DefinitionError> Window::Open() {
   for (const ControlDef& def : definition_->controls) {
     const ControlFactory factory = LinkedFactory(def.kind);
     if (factory == nullptr) continue;
-    std::span<char> variable;
+    TextVariable* variable = nullptr;
     if (def.bound && nextVariable != variables_.end()) variable = *nextVariable++;
     auto control = std::make_unique<Control>(*this, def, variable);
     control->peer_ = factory(*peer_, *control);
@@ -82,8 +84,8 @@ std::optional<DefinitionError> Window::Open() {
   for (const auto& control : controls_) {
     const ControlPeer::Rect r = control->peer()->Bounds();
     LogDebug("control " + std::to_string(control->number()) + " " + control->definition().label +
-             ": " + std::to_string(r.x) + "," + std::to_string(r.y) + " " + std::to_string(r.width) +
-             "x" + std::to_string(r.height));
+             ": " + std::to_string(r.x) + "," + std::to_string(r.y) + " " +
+             std::to_string(r.width) + "x" + std::to_string(r.height));
   }
 
   OpenWindows& open = ThreadWindows();
@@ -162,10 +164,13 @@ void Window::RequestCloseDown() {
 
 std::unique_ptr<Window> CreateWindowFromDefinition(std::string_view moduleName,
                                                    std::string_view label,
-                                                   std::vector<std::span<char>> variables) {
-  return std::make_unique<Window>(std::string(moduleName), std::string(label), std::move(variables));
+                                                   std::vector<TextVariable*> variables) {
+  return std::make_unique<Window>(std::string(moduleName), std::string(label),
+                                  std::move(variables));
 }
 
-void DisposeWindow(std::unique_ptr<Window>& window) { window.reset(); }
+void DisposeWindow(std::unique_ptr<Window>& window) {
+  window.reset();
+}
 
 }  // namespace zorv::runtime

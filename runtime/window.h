@@ -5,12 +5,12 @@
 #include <deque>
 #include <memory>
 #include <optional>
-#include <span>
 #include <string>
 #include <string_view>
 #include <vector>
 
 #include "runtime/events.h"
+#include "runtime/fixed_text.h"
 #include "runtime/ole_container.h"
 #include "runtime/toolkit.h"
 #include "runtime/window_definition.h"
@@ -21,7 +21,7 @@ class Window;
 
 class Control {
  public:
-  Control(Window& window, const ControlDef& definition, std::span<char> variable);
+  Control(Window& window, const ControlDef& definition, TextVariable* variable);
   ~Control();
 
   Window& window() const { return window_; }
@@ -31,12 +31,12 @@ class Control {
   // The OLE container of an OLE control; null for every other kind.
   OleControl* ole() const { return ole_.get(); }
 
-  bool bound() const { return !variable_.empty(); }
+  bool bound() const { return variable_ != nullptr; }
   // The bound variable without its trailing blanks.
   std::string_view value() const;
 
-  // An edited text leaves its control: it is stored in the bound variable, blank-padded, and
-  // the control is accepted.
+  // An edited text leaves its control: it is stored in the bound variable, cut to its length
+  // and blank-padded, and the control is accepted.
   void StoreText(std::string_view text);
   // A button was pressed: it takes the focus, which stores an edited entry first, and then it
   // is accepted.
@@ -46,14 +46,14 @@ class Control {
   friend class Window;
   Window& window_;
   const ControlDef& definition_;
-  std::span<char> variable_;
+  TextVariable* variable_;
   std::unique_ptr<OleControl> ole_;
   std::unique_ptr<ControlPeer> peer_;
 };
 
 class Window {
  public:
-  Window(std::string moduleName, std::string label, std::vector<std::span<char>> variables);
+  Window(std::string moduleName, std::string label, std::vector<TextVariable*> variables);
   ~Window();
   Window(const Window&) = delete;
   Window& operator=(const Window&) = delete;
@@ -88,7 +88,7 @@ class Window {
  private:
   std::string moduleName_;
   std::string label_;
-  std::vector<std::span<char>> variables_;
+  std::vector<TextVariable*> variables_;
   std::unique_ptr<WindowDef> definition_;
   std::vector<std::unique_ptr<Control>> controls_;
   std::unique_ptr<WindowPeer> peer_;
@@ -102,7 +102,7 @@ class Window {
 // Creates a window object that is not open yet; the definition is read when it opens.
 std::unique_ptr<Window> CreateWindowFromDefinition(std::string_view moduleName,
                                                    std::string_view label,
-                                                   std::vector<std::span<char>> variables);
+                                                   std::vector<TextVariable*> variables);
 // Closes the window if it is still open and releases it. A null window is ignored.
 void DisposeWindow(std::unique_ptr<Window>& window);
 

@@ -13,8 +13,8 @@ void Main() {
   MainLocals loc;
   loc.LOC_HOMEPAGE.Blank();
   loc.LOC_SITE.Blank();
-  loc.EditWindow = runtime::CreateWindowFromDefinition(kWindowModule, kEditWindowLabel,
-                                                       {loc.LOC_SITE.storage()});
+  loc.EditWindow =
+      runtime::CreateWindowFromDefinition(kWindowModule, kEditWindowLabel, {&loc.LOC_SITE});
   loc.MainController = std::make_unique<MainWindowController>(loc);
   loc.MainToolbar = framework::Toolbar{};
 

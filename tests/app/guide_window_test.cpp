@@ -193,8 +193,8 @@ TEST_F(GuideWindowTest, TheLocalsStartBlankOnEveryCall) {
 
 TEST_F(GuideWindowTest, SetupSetsTheControllersFieldsAndTeardownUndoesThemOnce) {
   MainLocals loc;
-  loc.EditWindow = runtime::CreateWindowFromDefinition(kWindowModule, kEditWindowLabel,
-                                                       {loc.LOC_SITE.storage()});
+  loc.EditWindow =
+      runtime::CreateWindowFromDefinition(kWindowModule, kEditWindowLabel, {&loc.LOC_SITE});
   MainWindowController controller(loc);
   AppErrors->SetProcedure("Caller");
   ThreadCopyOf(AppRequest) = 4;

@@ -91,7 +91,7 @@ class ControllerWindowTest : public ::testing::Test {
 };
 
 TEST_F(ControllerWindowTest, TheFirstOpenDisplaysAndSelectsAndACloseRequestClosesAtOnce) {
-  runtime::Window window("ZORV$ZORV001", "P1$EDITWINDOW", {site.storage()});
+  runtime::Window window("ZORV$ZORV001", "P1$EDITWINDOW", {&site});
   ProbeController controller;
   controller.FIRSTFIELD = 9;
   controller.WindowController::Setup();
@@ -129,7 +129,7 @@ TEST_F(ControllerWindowTest, AWindowThatCannotOpenIsReportedThroughTheErrorManag
   ErrorStatusConstructor(status);
   ErrorManager errors;
   errors.Setup(statusVar);
-  runtime::Window window("ZORV$ZORV001", "P1$NOSUCHWINDOW", {site.storage()});
+  runtime::Window window("ZORV$ZORV001", "P1$NOSUCHWINDOW", {&site});
   ProbeController controller;
   controller.ERRORS = &errors;
   controller.WindowController::Setup();

@@ -43,7 +43,7 @@ class WindowTest : public ::testing::Test {
 };
 
 TEST_F(WindowTest, OpeningReadsTheDefinitionBuildsEveryControlAndPostsOpenThenSized) {
-  Window window("ZORV$ZORV001", "P1$EDITWINDOW", {site.storage()});
+  Window window("ZORV$ZORV001", "P1$EDITWINDOW", {&site});
   EXPECT_FALSE(window.isOpen());
   ASSERT_FALSE(window.Open().has_value());
   for (int number = 1; number <= 10; ++number) EXPECT_NE(window.control(number), nullptr) << number;
@@ -56,7 +56,7 @@ TEST_F(WindowTest, AKindWithoutAFactoryYieldsNoControlAndNoMessage) {
   UnlinkAllControlKinds();
   LinkStringControl();
   LinkButtonControl();
-  Window window("ZORV$ZORV001", "P1$EDITWINDOW", {site.storage()});
+  Window window("ZORV$ZORV001", "P1$EDITWINDOW", {&site});
   ASSERT_FALSE(window.Open().has_value());
   std::vector<int> built;
   for (int number = 1; number <= 10; ++number) {
@@ -73,7 +73,7 @@ TEST_F(WindowTest, AMissingDefinitionOrWindowIsAnErrorAndTheWindowStaysClosed) {
   };
   for (const Case& c : {Case{"ZORV$NOPE", "P1$EDITWINDOW"}, Case{"ZORV$ZORV001", "P1$OTHER"}}) {
     SCOPED_TRACE(std::string(c.module) + " " + c.label);
-    Window window(c.module, c.label, {site.storage()});
+    Window window(c.module, c.label, {&site});
     const auto error = window.Open();
     ASSERT_TRUE(error.has_value());
     EXPECT_FALSE(error->message.empty());
@@ -84,7 +84,7 @@ TEST_F(WindowTest, AMissingDefinitionOrWindowIsAnErrorAndTheWindowStaysClosed) {
 
 TEST_F(WindowTest, LeavingAnEditedEntryStoresItsTextPaddedAndAcceptsIt) {
   site.Assign(std::string(255, 'x'));
-  Window window("ZORV$ZORV001", "P1$EDITWINDOW", {site.storage()});
+  Window window("ZORV$ZORV001", "P1$EDITWINDOW", {&site});
   ASSERT_FALSE(window.Open().has_value());
   Drain(window);
   toolkit.Type(9, " example.org/a b ");
@@ -102,7 +102,7 @@ TEST_F(WindowTest, LeavingAnEditedEntryStoresItsTextPaddedAndAcceptsIt) {
 
 TEST_F(WindowTest, TheEntryTakesTheVariableAndDisplaysItsValue) {
   site.Assign("shown");
-  Window window("ZORV$ZORV001", "P1$EDITWINDOW", {site.storage()});
+  Window window("ZORV$ZORV001", "P1$EDITWINDOW", {&site});
   ASSERT_FALSE(window.Open().has_value());
   window.DisplayAll();
   EXPECT_EQ(toolkit.Peer(9).displayed, "shown");
@@ -111,7 +111,7 @@ TEST_F(WindowTest, TheEntryTakesTheVariableAndDisplaysItsValue) {
 }
 
 TEST_F(WindowTest, SelectGivesTheFocusToTheFirstControlFromThereThatTakesIt) {
-  Window window("ZORV$ZORV001", "P1$EDITWINDOW", {site.storage()});
+  Window window("ZORV$ZORV001", "P1$EDITWINDOW", {&site});
   ASSERT_FALSE(window.Open().has_value());
   const struct { int select, focused; } cases[] = {{2, 7}, {8, 9}, {9, 9}, {10, 10}, {1, 7}};
   for (const auto& c : cases) {
@@ -123,7 +123,7 @@ TEST_F(WindowTest, SelectGivesTheFocusToTheFirstControlFromThereThatTakesIt) {
 
 TEST_F(WindowTest, ACloseDownRequestedBeforeTheWindowOpensReachesItOnceOpen) {
   Window::RequestCloseDown();
-  Window window("ZORV$ZORV001", "P1$EDITWINDOW", {site.storage()});
+  Window window("ZORV$ZORV001", "P1$EDITWINDOW", {&site});
   ASSERT_FALSE(window.Open().has_value());
   EXPECT_EQ(Drain(window), (std::vector<std::pair<Event, int>>{
                                {Event::OpenWindow, 0}, {Event::Sized, 0}, {Event::CloseDown, 0}}));
