@@ -15,7 +15,8 @@ namespace {
 
 bool EqualsIgnoringCase(std::string_view a, std::string_view b) {
   return a.size() == b.size() && std::equal(a.begin(), a.end(), b.begin(), [](char x, char y) {
-           return std::tolower(static_cast<unsigned char>(x)) == std::tolower(static_cast<unsigned char>(y));
+           return std::tolower(static_cast<unsigned char>(x)) ==
+                  std::tolower(static_cast<unsigned char>(y));
          });
 }
 
@@ -35,15 +36,22 @@ bool HasScheme(std::string_view text) {
 
 // Keeps a new browser's web process shared with the control's hidden anchor view. When that
 // process has died, the anchor goes and the next browser brings up a new one.
-void OnAnchorProcessTerminated(WebKitWebView*, WebKitWebProcessTerminationReason, gpointer host) {
+void OnAnchorProcessTerminated(WebKitWebView* anchor, WebKitWebProcessTerminationReason,
+                               gpointer host) {
   LogDebug("web process terminated");
+  // The view is still sending this signal, so it must outlive it: the main loop lets it go.
+  g_signal_handlers_disconnect_by_data(anchor, host);
+  g_idle_add_full(
+      G_PRIORITY_DEFAULT_IDLE, [](gpointer) { return gboolean{G_SOURCE_REMOVE}; },
+      g_object_ref(anchor), g_object_unref);
   static_cast<OleHost*>(host)->SetProcessAnchor({});
 }
 
 WebKitWebView* ProcessAnchor(OleHost& host) {
   if (host.processAnchor() == nullptr) {
     auto anchor = GRef<WebKitWebView>::Sink(WEBKIT_WEB_VIEW(webkit_web_view_new()));
-    g_signal_connect(anchor.get(), "web-process-terminated", G_CALLBACK(OnAnchorProcessTerminated), &host);
+    g_signal_connect(anchor.get(), "web-process-terminated", G_CALLBACK(OnAnchorProcessTerminated),
+                     &host);
     // A view gets its web process with its first load; it is never shown.
     webkit_web_view_load_html(anchor.get(), "", nullptr);
     host.SetProcessAnchor(std::move(anchor));

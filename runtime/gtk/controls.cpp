@@ -260,6 +260,7 @@ std::unique_ptr<ControlPeer> MakeOleHost(WindowPeer& peer, Control& control) {
 }  // namespace
 
 OleHost::~OleHost() {
+  if (anchor_) g_signal_handlers_disconnect_by_data(anchor_.get(), this);
   anchor_.reset();
   gtk_widget_destroy(area_);
 }
