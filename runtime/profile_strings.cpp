@@ -330,6 +330,14 @@ bool ReplaceFile(const std::string& target, const FileContent& old, std::string_
   return ok;
 }
 
+// Whether the file may be changed. Replacing it by a rename would get past a read-only mode, so
+// the mode is asked first: the user who takes the write permission away means the file to stay
+// as it is. Root passes every access check, so for root a file that nobody may write counts as
+// read-only too.
+bool MayChange(const std::string& path, const struct stat& info) {
+  return (info.st_mode & 0222) != 0 && access(path.c_str(), W_OK) == 0;
+}
+
 bool HasDirectory(std::string_view fileName) {
   return fileName.find('/') != std::string_view::npos;
 }
@@ -398,6 +406,7 @@ bool WriteProfileString(std::string_view section, std::string_view key, std::str
   const FileContent old = ReadRegularFile(*target);
   // A file that exists but cannot be read must not be replaced by one that holds only this key.
   if (old.outcome == ReadOutcome::kFailed) return false;
+  if (old.outcome == ReadOutcome::kRead && !MayChange(*target, old.info)) return false;
   const std::optional<std::string> updated = SetProfileValue(old.text, section, key, value);
   if (!updated) return false;
   if (old.outcome == ReadOutcome::kRead && *updated == old.text) return true;

@@ -41,8 +41,9 @@ std::string GetProfileString(std::string_view section, std::string_view key,
 // without a directory, the configuration directory) and the section when missing. The file is
 // replaced atomically and keeps its permissions; a symbolic link stays a link and its target is
 // replaced. Returns false, printing nothing and leaving the old file whole, when the names or the
-// value are not legal or the file cannot be read, written or replaced. A write that changes
-// nothing does not touch the file.
+// value are not legal, the file is read-only (no write permission for the writer, or for anyone
+// at all) or it cannot be read, written or replaced. A write that changes nothing does not touch
+// the file.
 bool WriteProfileString(std::string_view section, std::string_view key, std::string_view value,
                         std::string_view fileName);
 

@@ -258,7 +258,7 @@ TEST_F(ProfileFileTest, WriteOfEqualValueLeavesFileAlone) {
 }
 
 TEST_F(ProfileFileTest, WriteKeepsPermissions) {
-  for (const mode_t mode : {mode_t{0640}, mode_t{0604}, mode_t{0400}}) {
+  for (const mode_t mode : {mode_t{0640}, mode_t{0604}, mode_t{0200}}) {
     SCOPED_TRACE(mode);
     WriteAll(file_, "[s]\nk=1\n");
     ASSERT_EQ(chmod(file_.c_str(), mode), 0);
@@ -266,6 +266,24 @@ TEST_F(ProfileFileTest, WriteKeepsPermissions) {
     EXPECT_EQ(StatOf(file_).st_mode & 07777, mode);
     EXPECT_EQ(GetProfileString("s", "k", "", file_), std::to_string(mode));
     ASSERT_EQ(chmod(file_.c_str(), 0600), 0);
+  }
+}
+
+// A rename would replace a read-only file as easily as any other; the mode must hold it back,
+// for root as well.
+TEST_F(ProfileFileTest, ReadOnlyFileRefusesWriteAndStaysAsItWas) {
+  for (const mode_t mode : {mode_t{0400}, mode_t{0444}, mode_t{0}}) {
+    SCOPED_TRACE(mode);
+    WriteAll(file_, "[s]\r\nk=1\r\n");
+    ASSERT_EQ(chmod(file_.c_str(), mode), 0);
+    const ino_t before = StatOf(file_).st_ino;
+    EXPECT_FALSE(WriteProfileString("s", "k", "2", file_));
+    EXPECT_FALSE(WriteProfileString("new", "k", "2", file_));
+    EXPECT_EQ(StatOf(file_).st_ino, before);
+    EXPECT_EQ(StatOf(file_).st_mode & 07777, mode);
+    ASSERT_EQ(chmod(file_.c_str(), 0600), 0);
+    EXPECT_EQ(ReadAll(file_), "[s]\r\nk=1\r\n");
+    EXPECT_EQ(Entries(dir_.path()), std::vector<std::string>{"settings.ini"});
   }
 }
 
