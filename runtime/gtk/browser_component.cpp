@@ -34,37 +34,12 @@ bool HasScheme(std::string_view text) {
   return rest.empty() || !std::isdigit(static_cast<unsigned char>(rest[0]));
 }
 
-// Keeps a new browser's web process shared with the control's hidden anchor view. When that
-// process has died, the anchor goes and the next browser brings up a new one.
-void OnAnchorProcessTerminated(WebKitWebView* anchor, WebKitWebProcessTerminationReason,
-                               gpointer host) {
-  LogDebug("web process terminated");
-  // The view is still sending this signal, so it must outlive it: the main loop lets it go.
-  g_signal_handlers_disconnect_by_data(anchor, host);
-  g_idle_add_full(
-      G_PRIORITY_DEFAULT_IDLE, [](gpointer) { return gboolean{G_SOURCE_REMOVE}; },
-      g_object_ref(anchor), g_object_unref);
-  static_cast<OleHost*>(host)->SetProcessAnchor({});
-}
-
-WebKitWebView* ProcessAnchor(OleHost& host) {
-  if (host.processAnchor() == nullptr) {
-    auto anchor = GRef<WebKitWebView>::Sink(WEBKIT_WEB_VIEW(webkit_web_view_new()));
-    g_signal_connect(anchor.get(), "web-process-terminated", G_CALLBACK(OnAnchorProcessTerminated),
-                     &host);
-    // A view gets its web process with its first load; it is never shown.
-    webkit_web_view_load_html(anchor.get(), "", nullptr);
-    host.SetProcessAnchor(std::move(anchor));
-  }
-  return host.processAnchor();
-}
-
 class BrowserObject final : public ComponentObject, public Automation {
  public:
   // A browser has no grab handles to show, so the control's ambient setting changes nothing
   // in it.
   explicit BrowserObject(OleHost& host) {
-    view_ = WEBKIT_WEB_VIEW(webkit_web_view_new_with_related_view(ProcessAnchor(host)));
+    view_ = WEBKIT_WEB_VIEW(webkit_web_view_new_with_related_view(host.processAnchor().view()));
     g_signal_connect(view_, "load-changed", G_CALLBACK(OnLoadChanged), this);
     g_signal_connect(view_, "web-process-terminated", G_CALLBACK(OnProcessTerminated), this);
     gtk_box_pack_start(GTK_BOX(host.area()), GTK_WIDGET(view_), TRUE, TRUE, 0);

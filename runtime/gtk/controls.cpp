@@ -254,16 +254,16 @@ std::unique_ptr<ControlPeer> MakeOleHost(WindowPeer& peer, Control& control) {
   const ControlPeer::Rect rect = window.Place(control.definition());
   GtkWidget* area = gtk_box_new(GTK_ORIENTATION_VERTICAL, 0);
   window.Put(area, rect);
-  return std::make_unique<OleHost>(area, rect);
+  auto host = std::make_unique<OleHost>(area, rect);
+  // The shared web process starts now rather than with the first browser, so that it boots
+  // while the rest of the window is made and shown.
+  host->processAnchor().Start();
+  return host;
 }
 
 }  // namespace
 
-OleHost::~OleHost() {
-  if (anchor_) g_signal_handlers_disconnect_by_data(anchor_.get(), this);
-  anchor_.reset();
-  gtk_widget_destroy(area_);
-}
+OleHost::~OleHost() { gtk_widget_destroy(area_); }
 
 ControlFactory ControlFactoryFor(ControlKind kind) {
   switch (kind) {

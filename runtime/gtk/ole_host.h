@@ -2,9 +2,8 @@
 #pragma once
 
 #include <gtk/gtk.h>
-#include <webkit2/webkit2.h>
 
-#include "runtime/gtk/gobject_ptr.h"
+#include "runtime/gtk/process_anchor.h"
 #include "runtime/toolkit.h"
 
 namespace zorv::runtime::gtk {
@@ -18,16 +17,14 @@ class OleHost final : public ControlPeer {
   // Objects put their widget here; it fills the control's rectangle.
   GtkWidget* area() const { return area_; }
 
-  // A view that lives as long as the control and is never shown: browsers made related to it
-  // share its web process, which saves starting a process for every fresh browser. It belongs
-  // to the browser component, not to any browser object.
-  WebKitWebView* processAnchor() const { return anchor_.get(); }
-  void SetProcessAnchor(GRef<WebKitWebView> anchor) { anchor_ = std::move(anchor); }
+  // What the browsers shown here relate to, so that they share one web process. It belongs
+  // to the control, not to any browser object.
+  ProcessAnchor& processAnchor() { return anchor_; }
 
  private:
   GtkWidget* area_;
   Rect rect_;
-  GRef<WebKitWebView> anchor_;
+  ProcessAnchor anchor_;
 };
 
 }  // namespace zorv::runtime::gtk
