@@ -6,10 +6,11 @@ which page the pane shows."""
 
 import os
 import re
+import shlex
 import urllib.parse
 
-from zorv_e2e import (DEFAULT_TIMEOUT, ENTRY, GO, HOME, OLE, TITLE, key, type_text, wait_until,
-                      xprop_numbers, xprop_string, xprop_windows)
+from zorv_e2e import (BINARY, DEFAULT_TIMEOUT, ENTRY, GO, HOME, OLE, TITLE, key, type_text,
+                      wait_until, xprop_numbers, xprop_string, xprop_windows)
 
 # Room for the rounding of colours on the way to the screen.
 TOLERANCE = 8
@@ -17,6 +18,9 @@ TOLERANCE = 8
 # The name that the kernel gives the web engine's page process: its file name, cut to the 15
 # characters that a process name holds.
 WEB_PROCESS_NAME = "WebKitWebProces"
+
+# A user who owns nothing here and is in no group.
+NOBODY = 65534
 
 # The log lines that tell what the pane went through.
 PANE_LINE = r"^(accepted: (7|10)|browser created|browser released|navigate: .*|load finished: .*)$"
@@ -227,3 +231,27 @@ class PaneChecks:
         self.wait_load(index)
         if colour is not None:
             self.wait_for_colour(colour)
+
+
+def as_nobody(base, env=None):
+    """What runs the program as NOBODY, since root passes every permission check: the run's
+    environment (env, with a home below base that NOBODY owns and its configuration, cache,
+    data and run directories, unless env names them) and a wrapper to start instead of the
+    binary, which keeps the process, so that the run's pid is the program's."""
+    home = os.path.join(base, "home")
+    env = dict(env or {}, HOME=home)
+    for name, sub in (("XDG_CONFIG_HOME", "config"), ("XDG_CACHE_HOME", "cache"),
+                      ("XDG_DATA_HOME", "data"), ("XDG_RUNTIME_DIR", "run")):
+        if name not in env:
+            env[name] = os.path.join(home, sub)
+            os.makedirs(env[name], 0o700)
+    os.makedirs(home, 0o700, exist_ok=True)
+    for root, dirs, _ in os.walk(home):
+        for path in [root] + [os.path.join(root, d) for d in dirs]:
+            os.chown(path, NOBODY, NOBODY)
+    wrapper = os.path.join(base, "as-nobody")
+    with open(wrapper, "w") as f:
+        f.write(f"#!/bin/sh\nexec setpriv --reuid={NOBODY} --regid={NOBODY} --clear-groups "
+                f"-- {shlex.quote(BINARY)}\n")
+    os.chmod(wrapper, 0o755)
+    return env, wrapper

@@ -4,13 +4,12 @@ password, and working directories that are the root, awkwardly named, long, gone
 user's sight. After each, the program must still run, and GO and Home must still work."""
 
 import os
-import shlex
 import shutil
 import tempfile
 import unittest
 import urllib.parse
 
-from hardening_support import PLAIN_INPUT, PaneChecks, file_uri, write_page
+from hardening_support import NOBODY, PLAIN_INPUT, PaneChecks, as_nobody, file_uri, write_page
 from zorv_e2e import BINARY, Zorv, make_workdir
 
 GUIDE_COLOUR = (10, 200, 30)
@@ -21,9 +20,6 @@ ENTRY_LENGTH = 255
 
 # The longest working directory that the program can read; a longer one counts as unreadable.
 MAX_DIRECTORY = 260
-
-# A user who owns nothing here and is in no group.
-NOBODY = 65534
 
 
 def private_dir(prefix):
@@ -297,24 +293,7 @@ class WorkingDirectories(unittest.TestCase, PaneChecks):
         os.chmod(locked, 0o311)
         self.addCleanup(os.chmod, locked, 0o755)
 
-        # The run's own directories, which the other user must be able to write.
-        home = os.path.join(base, "home")
-        env = {"HOME": home}
-        for name, sub in (("XDG_CONFIG_HOME", "config"), ("XDG_CACHE_HOME", "cache"),
-                          ("XDG_DATA_HOME", "data"), ("XDG_RUNTIME_DIR", "run")):
-            env[name] = os.path.join(home, sub)
-            os.makedirs(env[name], 0o700)
-        for root, dirs, _ in os.walk(home):
-            for path in [root] + [os.path.join(root, d) for d in dirs]:
-                os.chown(path, NOBODY, NOBODY)
-
-        # exec keeps the process, so the run's pid is the program's.
-        wrapper = os.path.join(base, "as-nobody")
-        with open(wrapper, "w") as f:
-            f.write(f"#!/bin/sh\nexec setpriv --reuid={NOBODY} --regid={NOBODY} --clear-groups "
-                    f"-- {shlex.quote(BINARY)}\n")
-        os.chmod(wrapper, 0o755)
-
+        env, wrapper = as_nobody(base)
         guide = os.path.join(folder, "ZORV.htm")
         self.assertEqual(self.open_in(folder, env, wrapper), guide)
         with open(f"/proc/{self.zorv.pid}/status") as f:

@@ -4,20 +4,19 @@ program, which must open its guide page, say nothing, end with exit code 0, and 
 as the case says: whatever the program cannot keep it leaves as it found it."""
 
 import os
-import shlex
 import shutil
 import signal
 import stat
 import tempfile
 import unittest
 
+from hardening_support import as_nobody
 from zorv_e2e import BINARY, INI_NAME, Zorv, make_workdir
 
 BOM = b"\xef\xbb\xbf"
 SECTION = b"[__Dont_Touch_Me__]"
 
-# A user who owns nothing here and is in no group.
-NOBODY = 65534
+
 
 
 def lines(ending, *texts, head=b""):
@@ -147,25 +146,6 @@ class SettingsFile(unittest.TestCase):
         self.run_once(extra_env=env, binary=binary)
         self.assertEqual(os.listdir(os.path.join(base, "closed")), [])
 
-
-def as_nobody(base, env):
-    """The environment and a wrapper that run the program as a user who owns nothing here,
-    with run, cache and data directories of that user's own."""
-    home = os.path.join(base, "home")
-    env = dict(env, HOME=home)
-    for name, sub in (("XDG_CACHE_HOME", "cache"), ("XDG_DATA_HOME", "data"),
-                      ("XDG_RUNTIME_DIR", "run")):
-        env[name] = os.path.join(home, sub)
-        os.makedirs(env[name], 0o700)
-    for root, dirs, _ in os.walk(home):
-        for path in [root] + [os.path.join(root, d) for d in dirs]:
-            os.chown(path, NOBODY, NOBODY)
-    wrapper = os.path.join(base, "as-nobody")
-    with open(wrapper, "w") as f:
-        f.write(f"#!/bin/sh\nexec setpriv --reuid={NOBODY} --regid={NOBODY} --clear-groups "
-                f"-- {shlex.quote(BINARY)}\n")
-    os.chmod(wrapper, 0o755)
-    return env, wrapper
 
 if __name__ == "__main__":
     unittest.main()
