@@ -94,8 +94,7 @@ std::uint8_t WindowController::OnWindowEvent() {
     case runtime::Event::CloseDown:
       if (OnCloseRequest() == kLevelBenign && MYWINDOW != nullptr) MYWINDOW->Close();
       return kLevelBenign;
-    default:
-      return kLevelBenign;
+    default: return kLevelBenign;
   }
 }
 

@@ -24,8 +24,6 @@ int MulDiv(int number, int numerator, int denominator) {
   return static_cast<int>(result);
 }
 
-int AverageCharWidth(int widthOf52Letters) {
-  return (widthOf52Letters / 26 + 1) / 2;
-}
+int AverageCharWidth(int widthOf52Letters) { return (widthOf52Letters / 26 + 1) / 2; }
 
 }  // namespace zorv::runtime

@@ -27,9 +27,7 @@ constexpr std::string_view TrimBoth(std::string_view text) {
 
 // Texts are UTF-8, and their lengths count characters, as the entry that edits them does: a
 // cut never splits a character.
-constexpr bool IsContinuationByte(char c) {
-  return (static_cast<unsigned char>(c) & 0xC0) == 0x80;
-}
+constexpr bool IsContinuationByte(char c) { return (static_cast<unsigned char>(c) & 0xC0) == 0x80; }
 
 // The first `limit` characters of the text.
 constexpr std::string_view FirstCharacters(std::string_view text, std::size_t limit) {

@@ -166,9 +166,7 @@ std::string ExpandComponents(const std::string& full) {
 
 }  // namespace
 
-std::string ToShortPath(std::string_view path) {
-  return Subject(path);
-}
+std::string ToShortPath(std::string_view path) { return Subject(path); }
 
 std::string ToLongPath(std::string_view path) {
   const std::string subject = Subject(path);

@@ -44,8 +44,9 @@ std::vector<const ModuleRecord*> StartupOrder(std::span<const ModuleRecord> modu
   for (const ModuleRecord& record : modules) {
     if (HasRoutines(record)) order.push_back(&record);
   }
-  std::stable_sort(order.begin(), order.end(),
-                   [](const ModuleRecord* a, const ModuleRecord* b) { return a->level > b->level; });
+  std::stable_sort(order.begin(), order.end(), [](const ModuleRecord* a, const ModuleRecord* b) {
+    return a->level > b->level;
+  });
   return order;
 }
 

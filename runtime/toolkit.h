@@ -53,7 +53,8 @@ class Toolkit {
   // Registers the components that come with the system, such as the web browser.
   virtual void RegisterSystemComponents(ComponentRegistry& registry) = 0;
   // Builds the face of a window from its definition. The peer lives while the window is open.
-  virtual std::unique_ptr<WindowPeer> CreateWindowPeer(Window& window, const WindowDef& definition) = 0;
+  virtual std::unique_ptr<WindowPeer> CreateWindowPeer(Window& window,
+                                                       const WindowDef& definition) = 0;
   // Dispatches what the toolkit has to do; waits for something to happen when `mayBlock`.
   virtual void Iterate(bool mayBlock) = 0;
   // Shows a message and waits until the user has dismissed it.

@@ -54,9 +54,7 @@ Window::Window(std::string moduleName, std::string label, std::vector<TextVariab
       label_(std::move(label)),
       variables_(std::move(variables)) {}
 
-Window::~Window() {
-  Close();
-}
+Window::~Window() { Close(); }
 
 std::optional<DefinitionError> Window::Open() {
   if (isOpen()) return std::nullopt;
@@ -169,8 +167,6 @@ std::unique_ptr<Window> CreateWindowFromDefinition(std::string_view moduleName,
                                   std::move(variables));
 }
 
-void DisposeWindow(std::unique_ptr<Window>& window) {
-  window.reset();
-}
+void DisposeWindow(std::unique_ptr<Window>& window) { window.reset(); }
 
 }  // namespace zorv::runtime

@@ -44,13 +44,9 @@ struct Failure {
   std::string message;
 };
 
-[[noreturn]] void Fail(int line, std::string message) {
-  throw Failure{line, std::move(message)};
-}
+[[noreturn]] void Fail(int line, std::string message) { throw Failure{line, std::move(message)}; }
 
-bool IsContinuationByte(char c) {
-  return (static_cast<unsigned char>(c) & 0xC0) == 0x80;
-}
+bool IsContinuationByte(char c) { return (static_cast<unsigned char>(c) & 0xC0) == 0x80; }
 
 // A piece of the definition quoted in a message: cut short, at a character's start, and
 // without control characters, so that a damaged definition cannot make the message unreadable.
@@ -65,9 +61,7 @@ std::string Shown(std::string_view value) {
   return shown + "'";
 }
 
-bool IsBlank(char c) {
-  return c == ' ' || c == '\t' || c == '\r' || c == '\v' || c == '\f';
-}
+bool IsBlank(char c) { return c == ' ' || c == '\t' || c == '\r' || c == '\v' || c == '\f'; }
 
 std::string ReadText(std::string_view line, std::size_t& pos, int lineNumber) {
   std::string text;

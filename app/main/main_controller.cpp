@@ -56,8 +56,7 @@ std::uint8_t MainWindowController::OnAccepted() {
       SetGrabHandles(*MYWINDOW, 1);
       NavigateBrowser(*MYWINDOW, loc_.LOC_HOMEPAGE);
       break;
-    default:
-      break;
+    default: break;
   }
   return result;
 }

@@ -71,7 +71,8 @@ class TextPeer final : public DrawnPeer {
   void Draw(cairo_t* cr) override {
     // A transparent text lets the panel and the window show through its box.
     if (!def_.trn) FillRgb(cr, Background(window_), rect_.width, rect_.height);
-    auto layout = GRef<PangoLayout>::Adopt(gtk_widget_create_pango_layout(area_, def_.text.c_str()));
+    auto layout =
+        GRef<PangoLayout>::Adopt(gtk_widget_create_pango_layout(area_, def_.text.c_str()));
     PangoFontDescription* font = NewFontDescription(FontOf(def_, window_));
     pango_layout_set_font_description(layout.get(), font);
     pango_font_description_free(font);
@@ -139,13 +140,13 @@ class PanelPeer final : public DrawnPeer {
 };
 
 // Buttons and the entry are toolkit widgets, squeezed to the control's rectangle.
-constexpr char kCompactCss[] =
-    "* { min-height: 0; min-width: 0; padding: 0 2px; margin: 0; }";
+constexpr char kCompactCss[] = "* { min-height: 0; min-width: 0; padding: 0 2px; margin: 0; }";
 
 class ButtonPeer final : public ControlPeer {
  public:
   ButtonPeer(GtkWindowPeer& window, Control& control)
-      : control_(control), rect_(window.Place(control.definition())),
+      : control_(control),
+        rect_(window.Place(control.definition())),
         button_(gtk_button_new_with_label(control.definition().text.c_str())) {
     const ControlDef& def = control.definition();
     AddWidgetCss(button_, kCompactCss);
@@ -168,7 +169,9 @@ class ButtonPeer final : public ControlPeer {
  private:
   // A click and Enter on the default button alike: the button takes the focus before it is
   // accepted, so an edited entry is stored first.
-  static void OnClicked(GtkButton*, gpointer self) { static_cast<ButtonPeer*>(self)->control_.Press(); }
+  static void OnClicked(GtkButton*, gpointer self) {
+    static_cast<ButtonPeer*>(self)->control_.Press();
+  }
 
   Control& control_;
   Rect rect_;
@@ -186,7 +189,9 @@ int PictureLength(const std::string& picture) {
 class EntryPeer final : public ControlPeer {
  public:
   EntryPeer(GtkWindowPeer& window, Control& control)
-      : control_(control), toplevel_(window.toplevel()), rect_(window.Place(control.definition())),
+      : control_(control),
+        toplevel_(window.toplevel()),
+        rect_(window.Place(control.definition())),
         entry_(gtk_entry_new()) {
     const ControlDef& def = control.definition();
     AddWidgetCss(entry_, std::string(kCompactCss) + FontCss(FontOf(def, window)));

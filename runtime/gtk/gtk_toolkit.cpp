@@ -30,7 +30,8 @@ class GtkToolkit final : public Toolkit {
                                 : "no display to open (DISPLAY is not set)";
       return false;
     }
-    for (int signal : {SIGTERM, SIGINT, SIGHUP}) g_unix_signal_add(signal, &OnTerminationSignal, nullptr);
+    for (int signal : {SIGTERM, SIGINT, SIGHUP})
+      g_unix_signal_add(signal, &OnTerminationSignal, nullptr);
     ConfigureWebEngine();
     return true;
   }
@@ -41,7 +42,8 @@ class GtkToolkit final : public Toolkit {
     RegisterBrowserComponent(registry);
   }
 
-  std::unique_ptr<WindowPeer> CreateWindowPeer(Window& window, const WindowDef& definition) override {
+  std::unique_ptr<WindowPeer> CreateWindowPeer(Window& window,
+                                               const WindowDef& definition) override {
     return std::make_unique<GtkWindowPeer>(window, definition);
   }
 

@@ -33,9 +33,10 @@ PangoFontDescription* NewFontDescription(const FontDef& font) {
 }
 
 std::string FontCss(const FontDef& font) {
-  std::string css = "* { font-family: \"" + font.face + "\"; font-size: " +
-                    std::to_string(font.points) + "pt;";
-  if (font.weight != kDefaultFontWeight) css += " font-weight: " + std::to_string(font.weight) + ";";
+  std::string css =
+      "* { font-family: \"" + font.face + "\"; font-size: " + std::to_string(font.points) + "pt;";
+  if (font.weight != kDefaultFontWeight)
+    css += " font-weight: " + std::to_string(font.weight) + ";";
   css += font.italic ? " font-style: italic; }" : " font-style: normal; }";
   return css;
 }
@@ -58,8 +59,8 @@ DialogUnits MeasureDialogUnits(GtkWidget* widget, const FontDef& font) {
   pango_layout_get_pixel_size(layout.get(), &width, nullptr);
   PangoFontMetrics* metrics =
       pango_context_get_metrics(context.get(), description, pango_language_get_default());
-  const int height =
-      PANGO_PIXELS(pango_font_metrics_get_ascent(metrics) + pango_font_metrics_get_descent(metrics));
+  const int height = PANGO_PIXELS(pango_font_metrics_get_ascent(metrics) +
+                                  pango_font_metrics_get_descent(metrics));
   pango_font_metrics_unref(metrics);
   pango_font_description_free(description);
   return DialogUnits{AverageCharWidth(width), height};
@@ -103,7 +104,8 @@ void GtkWindowPeer::Show() {
     const int width = units_.ToPixelsX(definition_.width);
     const int height = units_.ToPixelsY(definition_.height);
     gtk_window_set_gravity(toplevel(), GDK_GRAVITY_CENTER);
-    gtk_window_move(toplevel(), area.x + (area.width - width) / 2, area.y + (area.height - height) / 2);
+    gtk_window_move(toplevel(), area.x + (area.width - width) / 2,
+                    area.y + (area.height - height) / 2);
   }
   if (definition_.maximize) gtk_window_maximize(toplevel());
   gtk_widget_show_all(toplevel_);
@@ -152,7 +154,8 @@ void GtkWindowPeer::OnRealize(GtkWidget* widget, gpointer self) {
 
 gboolean GtkWindowPeer::OnConfigure(GtkWidget*, GdkEventConfigure* event, gpointer self) {
   auto* peer = static_cast<GtkWindowPeer*>(self);
-  if (peer->definition_.imm && (event->width != peer->lastWidth_ || event->height != peer->lastHeight_)) {
+  if (peer->definition_.imm &&
+      (event->width != peer->lastWidth_ || event->height != peer->lastHeight_)) {
     // The first configure only reports the size that the opening already announced.
     if (peer->lastWidth_ != 0) peer->window_.Post(Event::Sized);
     peer->lastWidth_ = event->width;

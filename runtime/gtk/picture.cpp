@@ -12,14 +12,16 @@ namespace {
 // The file name's extension chooses the decoder, as it does for a file on disk.
 GRef<GdkPixbuf> Decode(const std::string& fileName, std::span<const std::byte> bytes) {
   std::string type;
-  if (const auto dot = fileName.rfind('.'); dot != std::string::npos) type = fileName.substr(dot + 1);
+  if (const auto dot = fileName.rfind('.'); dot != std::string::npos)
+    type = fileName.substr(dot + 1);
   std::transform(type.begin(), type.end(), type.begin(),
                  [](unsigned char c) { return static_cast<char>(std::tolower(c)); });
-  GdkPixbufLoader* loader = type.empty() ? nullptr : gdk_pixbuf_loader_new_with_type(type.c_str(), nullptr);
+  GdkPixbufLoader* loader =
+      type.empty() ? nullptr : gdk_pixbuf_loader_new_with_type(type.c_str(), nullptr);
   if (loader == nullptr) loader = gdk_pixbuf_loader_new();
   auto owned = GRef<GdkPixbufLoader>::Adopt(loader);
-  const bool written =
-      gdk_pixbuf_loader_write(loader, reinterpret_cast<const guchar*>(bytes.data()), bytes.size(), nullptr);
+  const bool written = gdk_pixbuf_loader_write(
+      loader, reinterpret_cast<const guchar*>(bytes.data()), bytes.size(), nullptr);
   const bool closed = gdk_pixbuf_loader_close(loader, nullptr);
   GdkPixbuf* pixbuf = written && closed ? gdk_pixbuf_loader_get_pixbuf(loader) : nullptr;
   if (pixbuf == nullptr) return {};

@@ -72,9 +72,7 @@ class ScratchDir {
   std::string path_;
 };
 
-bool IsEmptyDir(const std::string& path) {
-  return fs::is_empty(path);
-}
+bool IsEmptyDir(const std::string& path) { return fs::is_empty(path); }
 
 class IniManagerTest : public testing::Test {
  protected:
@@ -159,9 +157,7 @@ struct UnfitCase {
   std::vector<Fields> loaded;
 };
 
-void PrintTo(const UnfitCase& c, std::ostream* os) {
-  *os << c.name;
-}
+void PrintTo(const UnfitCase& c, std::ostream* os) { *os << c.name; }
 
 class IniManagerUnfitTest : public IniManagerTest, public testing::WithParamInterface<UnfitCase> {};
 

@@ -20,13 +20,9 @@ inline void Require(bool holds, const char* rule) {
   }
 }
 
-inline bool IsBlank(char c) {
-  return c == ' ' || c == '\t';
-}
+inline bool IsBlank(char c) { return c == ' ' || c == '\t'; }
 
-inline bool IsLineBreak(char c) {
-  return c == '\r' || c == '\n';
-}
+inline bool IsLineBreak(char c) { return c == '\r' || c == '\n'; }
 
 inline std::string_view TrimBlanks(std::string_view text) {
   while (!text.empty() && IsBlank(text.front())) text.remove_prefix(1);

@@ -1,4 +1,6 @@
 // Pictures and dialog units as the GTK backend finds and measures them, on a real display.
+#include "runtime/gtk/picture.h"
+
 #include <gtest/gtest.h>
 #include <gtk/gtk.h>
 #include <unistd.h>
@@ -8,7 +10,6 @@
 
 #include "runtime/dialog_units.h"
 #include "runtime/gtk/gtk_window_peer.h"
-#include "runtime/gtk/picture.h"
 #include "runtime/window_definition.h"
 
 namespace zorv::runtime::gtk {
@@ -33,8 +34,8 @@ class GtkTest : public ::testing::Test {
 
   // A solid red GIF of the size, unlike either of the program's own pictures.
   void MakeGif(const std::string& name, int width, int height) {
-    const std::string command = "convert -size " + std::to_string(width) + "x" + std::to_string(height) +
-                                " xc:red '" + name + "'";
+    const std::string command = "convert -size " + std::to_string(width) + "x" +
+                                std::to_string(height) + " xc:red '" + name + "'";
     ASSERT_EQ(std::system(command.c_str()), 0);
   }
 

@@ -34,9 +34,7 @@ struct FindCase {
   std::optional<std::string> expected;
 };
 
-void PrintTo(const FindCase& c, std::ostream* os) {
-  *os << c.name;
-}
+void PrintTo(const FindCase& c, std::ostream* os) { *os << c.name; }
 
 class FindProfileValueTest : public testing::TestWithParam<FindCase> {};
 
@@ -81,9 +79,7 @@ struct SetCase {
   std::string expected;
 };
 
-void PrintTo(const SetCase& c, std::ostream* os) {
-  *os << c.name;
-}
+void PrintTo(const SetCase& c, std::ostream* os) { *os << c.name; }
 
 class SetProfileValueTest : public testing::TestWithParam<SetCase> {};
 
@@ -138,9 +134,7 @@ struct IllegalCase {
   std::string value;
 };
 
-void PrintTo(const IllegalCase& c, std::ostream* os) {
-  *os << c.name;
-}
+void PrintTo(const IllegalCase& c, std::ostream* os) { *os << c.name; }
 
 class SetProfileValueRefusesTest : public testing::TestWithParam<IllegalCase> {};
 

@@ -127,9 +127,7 @@ inline bool FakeControlPeer::CanFocus() const {
   const auto kind = control_.definition().kind;
   return kind == runtime::ControlKind::Button || kind == runtime::ControlKind::Entry;
 }
-inline void FakeControlPeer::Focus() {
-  toolkit_.MoveFocus(this);
-}
+inline void FakeControlPeer::Focus() { toolkit_.MoveFocus(this); }
 inline runtime::ControlPeer::Rect FakeControlPeer::Bounds() const {
   const auto& d = control_.definition();
   return {d.x, d.y, d.width, d.height};
