@@ -47,14 +47,15 @@ std::string FileUri(const char* name) {
   return uri ? uri.get() : std::string();
 }
 
-// What one run is asked to do; the navigations count down as they finish.
+// What one run is asked to do, and how far it has come.
 struct Run {
   WebKitWebView* view = nullptr;
   std::string first;
   std::string second;
-  long navigations = 0;
-  long done = 0;
-  gint64 started = 0;
+  long navigations = 0;  // asked for
+  long done = 0;         // finished
+  bool reported = false;
+  gint64 started = 0;  // of the navigation under way; 0 for the first load
 };
 
 void Navigate(Run& run) {
@@ -87,15 +88,21 @@ void OnLoadChanged(WebKitWebView* view, WebKitLoadEvent event, gpointer data) {
     // The next call waits for the main loop to come round, as a click in zorv would, rather
     // than starting a load from inside the previous one's signal.
     g_idle_add(&NavigateNext, &run);
-  } else if (run.navigations > 0 && run.done == run.navigations) {
+  } else if (run.navigations > 0 && !run.reported) {
     Report("navigations done");
-    ++run.done;
+    run.reported = true;
   }
 }
 
 gboolean OnLoadFailed(WebKitWebView*, WebKitLoadEvent, char* uri, GError* error, gpointer) {
   Report(std::string("load failed: ") + uri + ": " + error->message);
   return FALSE;
+}
+
+// The window stays until the end of main, which destroys it.
+gboolean OnDelete(GtkWidget*, GdkEvent*, gpointer) {
+  gtk_main_quit();
+  return TRUE;
 }
 
 gboolean OnTerminationSignal(gpointer) {
@@ -136,7 +143,7 @@ int main(int argc, char** argv) {
   gtk_window_set_title(GTK_WINDOW(window), "zorv reference shell");
   gtk_window_set_default_size(GTK_WINDOW(window), 800, 600);
   gtk_window_maximize(GTK_WINDOW(window));
-  g_signal_connect(window, "delete-event", G_CALLBACK(gtk_main_quit), nullptr);
+  g_signal_connect(window, "delete-event", G_CALLBACK(OnDelete), nullptr);
 
   run.view = WEBKIT_WEB_VIEW(webkit_web_view_new());
   g_signal_connect(run.view, "load-changed", G_CALLBACK(OnLoadChanged), &run);

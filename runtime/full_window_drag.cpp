@@ -5,27 +5,11 @@
 #include <memory>
 #include <string_view>
 
+#include "runtime/glib_ptr.h"
+
 namespace zorv::runtime {
 namespace {
 
-struct GErrorFree {
-  void operator()(GError* error) const { g_error_free(error); }
-};
-struct GFree {
-  void operator()(gchar* text) const { g_free(text); }
-};
-struct GVariantUnref {
-  void operator()(GVariant* variant) const { g_variant_unref(variant); }
-};
-struct GObjectUnref {
-  void operator()(gpointer object) const { g_object_unref(object); }
-};
-struct SchemaUnref {
-  void operator()(GSettingsSchema* schema) const { g_settings_schema_unref(schema); }
-};
-struct SchemaKeyUnref {
-  void operator()(GSettingsSchemaKey* key) const { g_settings_schema_key_unref(key); }
-};
 // A connection of our own is closed when we are done with it; a shared one would stay open.
 struct ConnectionClose {
   void operator()(GDBusConnection* connection) const {
@@ -34,12 +18,10 @@ struct ConnectionClose {
   }
 };
 
-using ErrorPtr = std::unique_ptr<GError, GErrorFree>;
-using TextPtr = std::unique_ptr<gchar, GFree>;
-using VariantPtr = std::unique_ptr<GVariant, GVariantUnref>;
-using SettingsPtr = std::unique_ptr<GSettings, GObjectUnref>;
-using SchemaPtr = std::unique_ptr<GSettingsSchema, SchemaUnref>;
-using SchemaKeyPtr = std::unique_ptr<GSettingsSchemaKey, SchemaKeyUnref>;
+using VariantPtr = std::unique_ptr<GVariant, FreeWith<&g_variant_unref>>;
+using SettingsPtr = std::unique_ptr<GSettings, FreeWith<&g_object_unref>>;
+using SchemaPtr = std::unique_ptr<GSettingsSchema, FreeWith<&g_settings_schema_unref>>;
+using SchemaKeyPtr = std::unique_ptr<GSettingsSchemaKey, FreeWith<&g_settings_schema_key_unref>>;
 using ConnectionPtr = std::unique_ptr<GDBusConnection, ConnectionClose>;
 
 // What one desktop made of a request. A desktop that is present but fails is not passed over
@@ -62,7 +44,7 @@ constexpr std::string_view kPropertyNotFound = "org.xfce.Xfconf.Error.PropertyNo
 // A connection of its own rather than the process's shared one, which ends the whole process
 // when the bus goes away: the setting is not worth the program.
 ConnectionPtr ConnectSessionBus() {
-  TextPtr address(g_dbus_address_get_for_bus_sync(G_BUS_TYPE_SESSION, nullptr, nullptr));
+  GChars address(g_dbus_address_get_for_bus_sync(G_BUS_TYPE_SESSION, nullptr, nullptr));
   if (!address) {
     return nullptr;
   }
@@ -76,7 +58,7 @@ ConnectionPtr ConnectSessionBus() {
 struct XfconfReply {
   Outcome outcome = Outcome::kAbsent;
   VariantPtr body;  // set when the daemon answered with a reply
-  ErrorPtr error;   // set when the call failed, by the daemon or by the bus
+  GErrorPtr error;  // set when the call failed, by the daemon or by the bus
 };
 
 // The daemon must already be running: asked with auto-start, the bus would bring up Xfce's
@@ -106,7 +88,7 @@ XfconfReply CallXfconf(const char* method, GVariant* parameters, const GVariantT
 }
 
 bool IsRemoteError(const GError* error, std::string_view name) {
-  const TextPtr remote(g_dbus_error_get_remote_error(error));
+  const GChars remote(g_dbus_error_get_remote_error(error));
   return remote && name == remote.get();
 }
 

@@ -72,10 +72,9 @@ class OleControl {
 
   // The `GrabHandles` property belongs to the control and outlives every `Create`.
   void SetGrabHandles(std::int32_t value);
-  bool grabHandles() const { return grabHandles_; }
 
-  // The `ReportException` property. It is never switched on here, so failures stay silent.
-  bool reportException() const { return false; }
+  // The `ReportException` property is never switched on: a failed `Create` or call leaves the
+  // control as it is and says nothing.
 
   // What the control answers when its object asks for an ambient property.
   std::optional<Variant> Ambient(int dispid) const;

@@ -11,6 +11,8 @@
 #include <memory>
 #include <vector>
 
+#include "runtime/glib_ptr.h"
+
 namespace zorv::runtime {
 namespace {
 
@@ -229,11 +231,6 @@ class FileDescriptor {
   int fd_;
 };
 
-struct GFreeDeleter {
-  void operator()(void* p) const { g_free(p); }
-};
-using GlibText = std::unique_ptr<char, GFreeDeleter>;
-
 enum class ReadOutcome { kRead, kMissing, kFailed };
 
 struct FileContent {
@@ -276,13 +273,13 @@ std::optional<std::string> ResolveLinks(std::string path) {
       return std::nullopt;
     }
     if (!S_ISLNK(info.st_mode)) return path;
-    const GlibText target(g_file_read_link(path.c_str(), nullptr));
+    const GChars target(g_file_read_link(path.c_str(), nullptr));
     if (!target) return std::nullopt;
     if (g_path_is_absolute(target.get())) {
       path = target.get();
     } else {
-      const GlibText dir(g_path_get_dirname(path.c_str()));
-      const GlibText joined(g_build_filename(dir.get(), target.get(), nullptr));
+      const GChars dir(g_path_get_dirname(path.c_str()));
+      const GChars joined(g_build_filename(dir.get(), target.get(), nullptr));
       path = joined.get();
     }
   }
@@ -304,8 +301,8 @@ bool WriteAll(int fd, std::string_view data) {
 // Writes the content to a fresh file beside the target and renames it over the target, so that
 // a reader, or a crash, sees either the old file whole or the new one whole.
 bool ReplaceFile(const std::string& target, const FileContent& old, std::string_view content) {
-  const GlibText dir(g_path_get_dirname(target.c_str()));
-  const GlibText base(g_path_get_basename(target.c_str()));
+  const GChars dir(g_path_get_dirname(target.c_str()));
+  const GChars base(g_path_get_basename(target.c_str()));
   std::string temporary = std::string(dir.get()) + "/." + base.get() + ".XXXXXX";
   FileDescriptor fd(g_mkstemp_full(temporary.data(), O_RDWR | O_CLOEXEC, 0666));
   if (!fd.valid()) return false;
@@ -344,7 +341,7 @@ std::string ProfilePath(std::string_view fileName) {
   if (fileName.empty() || fileName.find('\0') != std::string_view::npos) return {};
   if (HasDirectory(fileName)) return std::string(fileName);
   const std::string name(fileName);
-  const GlibText path(g_build_filename(g_get_user_config_dir(), name.c_str(), nullptr));
+  const GChars path(g_build_filename(g_get_user_config_dir(), name.c_str(), nullptr));
   return path.get();
 }
 

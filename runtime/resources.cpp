@@ -4,6 +4,8 @@
 
 #include <memory>
 
+#include "runtime/glib_ptr.h"
+
 namespace zorv::runtime {
 namespace {
 
@@ -15,10 +17,6 @@ bool IsPathStep(std::string_view part) {
          part.find('\0') == std::string_view::npos && part != "." && part != "..";
 }
 
-struct BytesUnref {
-  void operator()(GBytes* bytes) const { g_bytes_unref(bytes); }
-};
-
 char AsciiUpper(char c) { return (c >= 'a' && c <= 'z') ? static_cast<char>(c - 'a' + 'A') : c; }
 
 }  // namespace
@@ -27,7 +25,7 @@ std::optional<std::vector<std::byte>> FindResource(std::string_view kind, std::s
   if (!IsPathStep(kind) || !IsPathStep(name)) return std::nullopt;
   std::string path(kBundlePrefix);
   path.append(kind).append("/").append(name);
-  const std::unique_ptr<GBytes, BytesUnref> bytes(
+  const std::unique_ptr<GBytes, FreeWith<&g_bytes_unref>> bytes(
       g_resources_lookup_data(path.c_str(), G_RESOURCE_LOOKUP_FLAGS_NONE, nullptr));
   if (!bytes) return std::nullopt;
   gsize size = 0;

@@ -6,14 +6,14 @@
 //   module "ZORV$ZORV001"            the first statement: the module the definitions belong to
 //   window "P1$EDITWINDOW"           a window, up to its `end`
 //     title "..."  size W H  position centred  maximize  frame resize  boxes system max
-//     imm  gray  background R G B  font none | font FACE-SPEC
+//     imm  gray  background R G B  font none | font FONT-DESC
 //     control N KIND "LABEL"         a control, up to its `end`; N counts the controls from 1
 //       at X Y  size W H  text "..."  picture "..."  use "VARIABLE"
-//       font none | font window | font FACE-SPEC  trn  center  centered  default
+//       font none | font window | font FONT-DESC  trn  center  centered  default
 //     end
 //   end
 //
-// with FACE-SPEC = "FACE" points P weight W charset C [italic]. One statement to a line; `#`
+// with FONT-DESC = "FACE" points P [weight W] [charset C] [italic]. One statement to a line; `#`
 // starts a comment; texts are in double quotes, with \" and \\ for a quote and a backslash.
 // Positions and sizes are in dialog units of the window's font.
 #pragma once

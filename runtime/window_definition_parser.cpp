@@ -13,6 +13,7 @@
 #include <utility>
 #include <vector>
 
+#include "runtime/fixed_text.h"
 #include "runtime/window_definition.h"
 
 namespace zorv::runtime {
@@ -46,9 +47,7 @@ struct Failure {
 
 [[noreturn]] void Fail(int line, std::string message) { throw Failure{line, std::move(message)}; }
 
-bool IsContinuationByte(char c) { return (static_cast<unsigned char>(c) & 0xC0) == 0x80; }
-
-// A piece of the definition quoted in a message: cut short, at a character's start, and
+// A stretch of the definition quoted in a message: cut short, at a character's start, and
 // without control characters, so that a damaged definition cannot make the message unreadable.
 std::string Shown(std::string_view value) {
   std::size_t length = std::min<std::size_t>(value.size(), 40);
@@ -186,7 +185,7 @@ class Seen {
   std::map<std::string, int> lines_;
 };
 
-// FACE-SPEC: "FACE" points P [weight W] [charset C] [italic], from the value at `index` on.
+// FONT-DESC: "FACE" points P [weight W] [charset C] [italic], from the value at `index` on.
 FontDef ParseFont(const Statement& s, std::size_t index) {
   FontDef font;
   font.face = TextAt(s, index);

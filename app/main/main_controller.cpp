@@ -32,14 +32,17 @@ std::uint8_t MainWindowController::Teardown() {
   return result;
 }
 
+// The guide address is built afresh each time, so that it follows the working directory.
+void MainWindowController::ShowGuidePage() {
+  BuildGuideAddress(loc_.LOC_HOMEPAGE);
+  RecreateBrowser(*MYWINDOW);
+  SetGrabHandles(*MYWINDOW, 1);
+  NavigateBrowser(*MYWINDOW, loc_.LOC_HOMEPAGE);
+}
+
 std::uint8_t MainWindowController::OnWindowEvent() {
   const std::uint8_t result = WindowController::OnWindowEvent();
-  if (runtime::CurrentEvent() == runtime::Event::OpenWindow) {
-    BuildGuideAddress(loc_.LOC_HOMEPAGE);
-    RecreateBrowser(*MYWINDOW);
-    SetGrabHandles(*MYWINDOW, 1);
-    NavigateBrowser(*MYWINDOW, loc_.LOC_HOMEPAGE);
-  }
+  if (runtime::CurrentEvent() == runtime::Event::OpenWindow) ShowGuidePage();
   return result;
 }
 
@@ -50,12 +53,7 @@ std::uint8_t MainWindowController::OnAccepted() {
       RecreateBrowser(*MYWINDOW);
       NavigateBrowser(*MYWINDOW, loc_.LOC_SITE);
       break;
-    case BUTTON2:
-      BuildGuideAddress(loc_.LOC_HOMEPAGE);
-      RecreateBrowser(*MYWINDOW);
-      SetGrabHandles(*MYWINDOW, 1);
-      NavigateBrowser(*MYWINDOW, loc_.LOC_HOMEPAGE);
-      break;
+    case BUTTON2: ShowGuidePage(); break;
     default: break;
   }
   return result;

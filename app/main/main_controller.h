@@ -24,6 +24,9 @@ class MainWindowController : public framework::WindowController {
   std::uint8_t OnAccepted() override;
 
  private:
+  // The guide page of the working directory in a fresh browser: on opening and for Home.
+  void ShowGuidePage();
+
   MainLocals& loc_;
 };
 

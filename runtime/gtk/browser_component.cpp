@@ -3,7 +3,7 @@
 #include <gtk/gtk.h>
 #include <webkit2/webkit2.h>
 
-#include <cctype>
+#include <algorithm>
 #include <memory>
 
 #include "runtime/gtk/gobject_ptr.h"
@@ -13,10 +13,11 @@
 namespace zorv::runtime::gtk {
 namespace {
 
+// Names and schemes are ASCII; the C library's character classes would follow the user's
+// locale, which the toolkit has switched on by now.
 bool EqualsIgnoringCase(std::string_view a, std::string_view b) {
   return a.size() == b.size() && std::equal(a.begin(), a.end(), b.begin(), [](char x, char y) {
-           return std::tolower(static_cast<unsigned char>(x)) ==
-                  std::tolower(static_cast<unsigned char>(y));
+           return g_ascii_tolower(x) == g_ascii_tolower(y);
          });
 }
 
@@ -26,18 +27,18 @@ bool EqualsIgnoringCase(std::string_view a, std::string_view b) {
 bool HasScheme(std::string_view text) {
   const auto colon = text.find(':');
   if (colon == std::string_view::npos || colon == 0) return false;
-  if (!std::isalpha(static_cast<unsigned char>(text[0]))) return false;
+  if (!g_ascii_isalpha(text[0])) return false;
   for (char c : text.substr(0, colon)) {
-    if (!std::isalnum(static_cast<unsigned char>(c)) && c != '+' && c != '-') return false;
+    if (!g_ascii_isalnum(c) && c != '+' && c != '-') return false;
   }
   const std::string_view rest = text.substr(colon + 1);
-  return rest.empty() || !std::isdigit(static_cast<unsigned char>(rest[0]));
+  return rest.empty() || !g_ascii_isdigit(rest[0]);
 }
 
+// One browser: a web view of its own, related to the control's process anchor. A browser has no
+// grab handles to show, so the control's ambient setting changes nothing in it.
 class BrowserObject final : public ComponentObject, public Automation {
  public:
-  // A browser has no grab handles to show, so the control's ambient setting changes nothing
-  // in it.
   explicit BrowserObject(OleHost& host) {
     view_ = WEBKIT_WEB_VIEW(webkit_web_view_new_with_related_view(host.processAnchor().view()));
     g_signal_connect(view_, "load-changed", G_CALLBACK(OnLoadChanged), this);
@@ -103,15 +104,10 @@ std::string AddressToUri(std::string_view text) {
 
 std::string RedactedForLog(std::string_view text) {
   const std::string address(text);
-  GUri* uri = g_uri_parse(address.c_str(), G_URI_FLAGS_NONE, nullptr);
-  if (uri == nullptr) return address;
-  std::string shown = address;
-  if (g_uri_get_userinfo(uri) != nullptr) {
-    GChars partial(g_uri_to_string_partial(uri, G_URI_HIDE_USERINFO));
-    shown = partial.get();
-  }
-  g_uri_unref(uri);
-  return shown;
+  const GUriPtr uri(g_uri_parse(address.c_str(), G_URI_FLAGS_NONE, nullptr));
+  if (!uri || g_uri_get_userinfo(uri.get()) == nullptr) return address;
+  const GChars partial(g_uri_to_string_partial(uri.get(), G_URI_HIDE_USERINFO));
+  return partial.get();
 }
 
 void ConfigureWebEngine() {

@@ -73,9 +73,8 @@ class TextPeer final : public DrawnPeer {
     if (!def_.trn) FillRgb(cr, Background(window_), rect_.width, rect_.height);
     auto layout =
         GRef<PangoLayout>::Adopt(gtk_widget_create_pango_layout(area_, def_.text.c_str()));
-    PangoFontDescription* font = NewFontDescription(FontOf(def_, window_));
-    pango_layout_set_font_description(layout.get(), font);
-    pango_font_description_free(font);
+    pango_layout_set_font_description(layout.get(),
+                                      NewFontDescription(FontOf(def_, window_)).get());
     int width = 0;
     pango_layout_get_pixel_size(layout.get(), &width, nullptr);
     const int x = def_.center ? (rect_.width - width) / 2 : 0;

@@ -6,6 +6,8 @@
 #include <memory>
 #include <utility>
 
+#include "runtime/glib_ptr.h"
+
 namespace zorv::runtime::gtk {
 
 // Holds one reference to a GObject. Adopt() takes a reference the caller already owns; Sink()
@@ -39,14 +41,9 @@ class GRef {
   T* object_ = nullptr;
 };
 
-struct GFreeDeleter {
-  void operator()(void* memory) const { g_free(memory); }
-};
-using GChars = std::unique_ptr<char, GFreeDeleter>;
-
-struct GErrorDeleter {
-  void operator()(GError* error) const { g_error_free(error); }
-};
-using GErrorPtr = std::unique_ptr<GError, GErrorDeleter>;
+using runtime::FreeWith;
+using runtime::GChars;
+using runtime::GErrorPtr;
+using GUriPtr = std::unique_ptr<GUri, FreeWith<&g_uri_unref>>;
 
 }  // namespace zorv::runtime::gtk

@@ -21,15 +21,16 @@ GdkRectangle PrimaryWorkArea(GtkWidget* widget) {
 
 }  // namespace
 
-PangoFontDescription* NewFontDescription(const FontDef& font) {
-  PangoFontDescription* description = pango_font_description_new();
+FontDescriptionPtr NewFontDescription(const FontDef& font) {
+  FontDescriptionPtr owned(pango_font_description_new());
+  PangoFontDescription* description = owned.get();
   pango_font_description_set_family(description, font.face.c_str());
   pango_font_description_set_size(description, font.points * PANGO_SCALE);
   if (font.weight != kDefaultFontWeight) {
     pango_font_description_set_weight(description, static_cast<PangoWeight>(font.weight));
   }
   if (font.italic) pango_font_description_set_style(description, PANGO_STYLE_ITALIC);
-  return description;
+  return owned;
 }
 
 std::string FontCss(const FontDef& font) {
@@ -51,18 +52,16 @@ void AddWidgetCss(GtkWidget* widget, const std::string& css) {
 
 DialogUnits MeasureDialogUnits(GtkWidget* widget, const FontDef& font) {
   auto context = GRef<PangoContext>::Adopt(gtk_widget_create_pango_context(widget));
-  PangoFontDescription* description = NewFontDescription(font);
+  const FontDescriptionPtr description = NewFontDescription(font);
   auto layout = GRef<PangoLayout>::Adopt(pango_layout_new(context.get()));
-  pango_layout_set_font_description(layout.get(), description);
+  pango_layout_set_font_description(layout.get(), description.get());
   pango_layout_set_text(layout.get(), kAllLetters, -1);
   int width = 0;
   pango_layout_get_pixel_size(layout.get(), &width, nullptr);
-  PangoFontMetrics* metrics =
-      pango_context_get_metrics(context.get(), description, pango_language_get_default());
-  const int height = PANGO_PIXELS(pango_font_metrics_get_ascent(metrics) +
-                                  pango_font_metrics_get_descent(metrics));
-  pango_font_metrics_unref(metrics);
-  pango_font_description_free(description);
+  const std::unique_ptr<PangoFontMetrics, FreeWith<&pango_font_metrics_unref>> metrics(
+      pango_context_get_metrics(context.get(), description.get(), pango_language_get_default()));
+  const int height = PANGO_PIXELS(pango_font_metrics_get_ascent(metrics.get()) +
+                                  pango_font_metrics_get_descent(metrics.get()));
   return DialogUnits{AverageCharWidth(width), height};
 }
 

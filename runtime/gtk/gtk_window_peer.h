@@ -4,7 +4,10 @@
 
 #include <gtk/gtk.h>
 
+#include <memory>
+
 #include "runtime/dialog_units.h"
+#include "runtime/gtk/gobject_ptr.h"
 #include "runtime/toolkit.h"
 #include "runtime/window.h"
 
@@ -20,10 +23,8 @@ class GtkWindowPeer final : public WindowPeer {
   void Show() override;
   bool IsMinimized() const override;
 
-  Window& window() const { return window_; }
   const WindowDef& definition() const { return definition_; }
   GtkWindow* toplevel() const { return GTK_WINDOW(toplevel_); }
-  const DialogUnits& units() const { return units_; }
 
   // The control's rectangle in pixels of the client area.
   ControlPeer::Rect Place(const ControlDef& control) const;
@@ -48,7 +49,9 @@ class GtkWindowPeer final : public WindowPeer {
 DialogUnits MeasureDialogUnits(GtkWidget* widget, const FontDef& font);
 
 // The Pango description of a stored font; the face goes to fontconfig as it is named.
-PangoFontDescription* NewFontDescription(const FontDef& font);
+using FontDescriptionPtr =
+    std::unique_ptr<PangoFontDescription, FreeWith<&pango_font_description_free>>;
+FontDescriptionPtr NewFontDescription(const FontDef& font);
 
 // CSS that gives a widget a stored font.
 std::string FontCss(const FontDef& font);

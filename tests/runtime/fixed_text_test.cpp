@@ -7,9 +7,9 @@
 namespace zorv::runtime {
 namespace {
 
-std::string Repeat(std::string_view piece, int times) {
+std::string Repeat(std::string_view part, int times) {
   std::string text;
-  for (int i = 0; i < times; ++i) text += piece;
+  for (int i = 0; i < times; ++i) text += part;
   return text;
 }
 

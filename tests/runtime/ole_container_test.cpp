@@ -93,7 +93,6 @@ TEST_F(OleControlTest, GrabHandlesBelongsToTheControlAndIsAnsweredToEveryLaterOb
             (std::vector<std::string>{"create 1 grab=off", "ambient -711 grab=on", "release 1",
                                       "create 2 grab=on", "release 2", "create 3 grab=on"}));
   EXPECT_FALSE(control.Ambient(-700).has_value());
-  EXPECT_FALSE(control.reportException());
 }
 
 TEST_F(OleControlTest, MethodsAreCalledByNameWithTheirValuesOrWithNone) {
