@@ -6,7 +6,8 @@
 
 namespace zorv::app {
 
-// What the read of the setting left: 0 when the program is loaded and when the read fails.
+// What the read of the setting left. It is 0 when the program is loaded, and a read that fails
+// leaves it as it was: the guard runs once per run, so a failed read leaves 0.
 extern std::int32_t SavedFullDrag;
 
 // The desktop setting as the guard reaches it; tests put a desktop of their own in its place.
