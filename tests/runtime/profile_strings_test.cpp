@@ -16,6 +16,8 @@
 #include <string>
 #include <vector>
 
+#include "support/scratch_tree.h"
+
 namespace zorv::runtime {
 namespace {
 
@@ -363,13 +365,30 @@ TEST_F(ProfileFileTest, FailedWriteLeavesOldFileWhole) {
   EXPECT_EQ(Entries(dir_.path()), std::vector<std::string>{"settings.ini"});
 }
 
-// Root passes every permission check, so this one can only show its point for other users.
+// Root passes every permission check, so as root the writes are made by an unprivileged user
+// who owns the folder and the file. Closed, the folder holds the write back; opened again, the
+// same user's write goes through.
 TEST_F(ProfileFileTest, ReadOnlyFolderRefusesWriteAndKeepsFile) {
-  if (geteuid() == 0) GTEST_SKIP() << "root is not held back by permissions";
+  constexpr uid_t kNobody = 65534;
   WriteAll(file_, "[s]\nk=1\n");
-  ASSERT_EQ(chmod(dir_.path().c_str(), 0500), 0);
-  EXPECT_FALSE(WriteProfileString("s", "k", "2", file_));
+  if (geteuid() == 0) {
+    ASSERT_EQ(chown(dir_.path().c_str(), kNobody, kNobody), 0);
+    ASSERT_EQ(chown(file_.c_str(), kNobody, kNobody), 0);
+  }
+  const auto writeWithFolder = [&](mode_t mode, const char* value) {
+    EXPECT_EQ(chmod(dir_.path().c_str(), mode), 0);
+    return tests::RunWithoutPrivileges([&] {
+      return std::string(WriteProfileString("s", "k", value, file_) ? "written" : "refused");
+    });
+  };
+
+  const std::optional<std::string> closed = writeWithFolder(0500, "2");
+  if (!closed) GTEST_SKIP() << "root could not become user 65534 in a child process";
+  EXPECT_EQ(*closed, "refused");
   EXPECT_EQ(ReadAll(file_), "[s]\nk=1\n");
+  EXPECT_EQ(writeWithFolder(0700, "3"), "written");
+  EXPECT_EQ(ReadAll(file_), "[s]\nk=3\n");
+  EXPECT_EQ(Entries(dir_.path()), std::vector<std::string>{"settings.ini"});
 }
 
 // ---------------------------------------------------------------------------------------
