@@ -11,6 +11,8 @@
 #include <string>
 #include <vector>
 
+#include "support/scratch_tree.h"
+
 namespace zorv::framework {
 namespace {
 
@@ -52,26 +54,6 @@ SectorRecord Record(std::string_view family, std::string_view item, std::string_
   return record;
 }
 
-class ScratchDir {
- public:
-  ScratchDir() {
-    char* made = g_dir_make_tmp("zorv-ini-XXXXXX", nullptr);
-    path_ = made;
-    g_free(made);
-  }
-  ~ScratchDir() {
-    std::error_code ignored;
-    fs::remove_all(path_, ignored);
-  }
-  ScratchDir(const ScratchDir&) = delete;
-  ScratchDir& operator=(const ScratchDir&) = delete;
-
-  const std::string& path() const { return path_; }
-
- private:
-  std::string path_;
-};
-
 bool IsEmptyDir(const std::string& path) { return fs::is_empty(path); }
 
 class IniManagerTest : public testing::Test {
@@ -85,8 +67,8 @@ class IniManagerTest : public testing::Test {
     return loaded;
   }
 
-  ScratchDir dir_;
-  std::string file_ = dir_.path() + "/ZORV.INI";
+  tests::ScratchTree dir_;
+  std::string file_ = dir_.root() + "/ZORV.INI";
 };
 
 TEST_F(IniManagerTest, FirstRunCreatesBookkeepingAndLaterRunsKeepIt) {
@@ -238,14 +220,14 @@ TEST_F(IniManagerTest, DirectoryInPlaceOfFileLoadsNothingAndSurvives) {
 
 // A name cut to fit FILENAME would name another file; the manager must not write there.
 TEST_F(IniManagerTest, NameTooLongForFilenameWritesNowhere) {
-  const std::string name = dir_.path() + "/" + std::string(260 - dir_.path().size(), 'n');
+  const std::string name = dir_.root() + "/" + std::string(260 - dir_.root().size(), 'n');
   ASSERT_GT(name.size(), 259u);
-  ASSERT_LE(name.size() - dir_.path().size() - 1, 255u);
+  ASSERT_LE(name.size() - dir_.root().size() - 1, 255u);
   IniManager manager;
   manager.Setup(name, 0, 0);
   EXPECT_TRUE(manager.FILENAME.empty());
   manager.Teardown();
-  EXPECT_TRUE(IsEmptyDir(dir_.path()));
+  EXPECT_TRUE(IsEmptyDir(dir_.root()));
 }
 
 TEST_F(IniManagerTest, OtherStorageKindTouchesNoFile) {
@@ -262,9 +244,9 @@ TEST_F(IniManagerTest, OtherStorageKindTouchesNoFile) {
 // The program passes the bare name "ZORV.INI"; it must land in the configuration directory.
 // GLib reads XDG_CONFIG_HOME once per process, so one scratch home serves the whole process.
 TEST(IniManagerConfigDirTest, BareNameLandsInConfigDir) {
-  static const ScratchDir base;
+  static const tests::ScratchTree base;
   static const std::string config = [] {
-    const std::string path = base.path() + "/config";
+    const std::string path = base.root() + "/config";
     g_setenv("XDG_CONFIG_HOME", path.c_str(), TRUE);
     return path;
   }();

@@ -189,31 +189,9 @@ std::vector<std::string> Entries(const std::string& dir) {
   return names;
 }
 
-class ScratchDir {
- public:
-  ScratchDir() {
-    char* made = g_dir_make_tmp("zorv-profile-XXXXXX", nullptr);
-    path_ = made;
-    g_free(made);
-  }
-  ~ScratchDir() {
-    std::error_code ignored;
-    fs::permissions(path_, fs::perms::owner_all, fs::perm_options::add, ignored);
-    fs::remove_all(path_, ignored);
-  }
-  ScratchDir(const ScratchDir&) = delete;
-  ScratchDir& operator=(const ScratchDir&) = delete;
-
-  const std::string& path() const { return path_; }
-  std::string operator/(const std::string& name) const { return path_ + "/" + name; }
-
- private:
-  std::string path_;
-};
-
 class ProfileFileTest : public testing::Test {
  protected:
-  ScratchDir dir_;
+  tests::ScratchTree dir_;
   std::string file_ = dir_ / "settings.ini";
 };
 
@@ -223,7 +201,7 @@ TEST_F(ProfileFileTest, WriteCreatesFileAndReadsBack) {
   EXPECT_EQ(ReadAll(file_), "[s]\nk=v\n");
   EXPECT_EQ(GetProfileString("S", "K", "dflt", file_), "v");
   EXPECT_EQ(GetProfileString("s", "other", "dflt", file_), "dflt");
-  EXPECT_EQ(Entries(dir_.path()), std::vector<std::string>{"settings.ini"});
+  EXPECT_EQ(Entries(dir_.root()), std::vector<std::string>{"settings.ini"});
 }
 
 TEST_F(ProfileFileTest, WriteKeepsEveryOtherByte) {
@@ -242,7 +220,7 @@ TEST_F(ProfileFileTest, ChangingWriteReplacesFileAndLeavesNoTemporary) {
   const ino_t before = StatOf(file_).st_ino;
   ASSERT_TRUE(WriteProfileString("s", "k", "2", file_));
   EXPECT_NE(StatOf(file_).st_ino, before) << "the file was rewritten in place, not replaced";
-  EXPECT_EQ(Entries(dir_.path()), std::vector<std::string>{"settings.ini"});
+  EXPECT_EQ(Entries(dir_.root()), std::vector<std::string>{"settings.ini"});
 }
 
 TEST_F(ProfileFileTest, WriteOfEqualValueLeavesFileAlone) {
@@ -279,12 +257,12 @@ TEST_F(ProfileFileTest, ReadOnlyFileRefusesWriteAndStaysAsItWas) {
     EXPECT_EQ(StatOf(file_).st_mode & 07777, mode);
     ASSERT_EQ(chmod(file_.c_str(), 0600), 0);
     EXPECT_EQ(ReadAll(file_), "[s]\r\nk=1\r\n");
-    EXPECT_EQ(Entries(dir_.path()), std::vector<std::string>{"settings.ini"});
+    EXPECT_EQ(Entries(dir_.root()), std::vector<std::string>{"settings.ini"});
   }
 }
 
 TEST_F(ProfileFileTest, SymbolicLinkStaysLinkAndTargetChanges) {
-  const ScratchDir elsewhere;
+  const tests::ScratchTree elsewhere;
   const std::string target = elsewhere / "real.ini";
   WriteAll(target, "[s]\nk=1\n");
   // One absolute link, and a relative link to it, so that the chain is followed.
@@ -298,7 +276,7 @@ TEST_F(ProfileFileTest, SymbolicLinkStaysLinkAndTargetChanges) {
   ASSERT_EQ(lstat((dir_ / "abs.ini").c_str(), &info), 0);
   EXPECT_TRUE(S_ISLNK(info.st_mode));
   EXPECT_EQ(ReadAll(target), "[s]\nk=2\n");
-  EXPECT_EQ(Entries(elsewhere.path()), std::vector<std::string>{"real.ini"});
+  EXPECT_EQ(Entries(elsewhere.root()), std::vector<std::string>{"real.ini"});
 }
 
 TEST_F(ProfileFileTest, DanglingLinkGetsItsTargetCreated) {
@@ -318,7 +296,7 @@ TEST_F(ProfileFileTest, DirectoryInPlaceOfFile) {
   EXPECT_FALSE(WriteProfileString("s", "k", "v", file_));
   EXPECT_TRUE(fs::is_directory(file_));
   EXPECT_EQ(ReadAll(file_ + "/inside"), "keep");
-  EXPECT_EQ(Entries(dir_.path()), std::vector<std::string>{"settings.ini"});
+  EXPECT_EQ(Entries(dir_.root()), std::vector<std::string>{"settings.ini"});
 }
 
 TEST_F(ProfileFileTest, FifoInPlaceOfFileNeitherBlocksNorIsReplaced) {
@@ -342,7 +320,7 @@ TEST_F(ProfileFileTest, MissingOrBlockedFolderFailsQuietly) {
     EXPECT_EQ(GetProfileString("s", "k", "dflt", path), "dflt");
   }
   EXPECT_EQ(ReadAll(dir_ / "plain"), "not a folder");
-  EXPECT_EQ(Entries(dir_.path()), std::vector<std::string>{"plain"});
+  EXPECT_EQ(Entries(dir_.root()), std::vector<std::string>{"plain"});
 }
 
 // A file-size limit makes the write of the new content fail even for root, after the old file
@@ -362,7 +340,7 @@ TEST_F(ProfileFileTest, FailedWriteLeavesOldFileWhole) {
 
   EXPECT_FALSE(written);
   EXPECT_EQ(ReadAll(file_), before);
-  EXPECT_EQ(Entries(dir_.path()), std::vector<std::string>{"settings.ini"});
+  EXPECT_EQ(Entries(dir_.root()), std::vector<std::string>{"settings.ini"});
 }
 
 // Root passes every permission check, so as root the writes are made by an unprivileged user
@@ -372,11 +350,11 @@ TEST_F(ProfileFileTest, ReadOnlyFolderRefusesWriteAndKeepsFile) {
   constexpr uid_t kNobody = 65534;
   WriteAll(file_, "[s]\nk=1\n");
   if (geteuid() == 0) {
-    ASSERT_EQ(chown(dir_.path().c_str(), kNobody, kNobody), 0);
+    ASSERT_EQ(chown(dir_.root().c_str(), kNobody, kNobody), 0);
     ASSERT_EQ(chown(file_.c_str(), kNobody, kNobody), 0);
   }
   const auto writeWithFolder = [&](mode_t mode, const char* value) {
-    EXPECT_EQ(chmod(dir_.path().c_str(), mode), 0);
+    EXPECT_EQ(chmod(dir_.root().c_str(), mode), 0);
     return tests::RunWithoutPrivileges([&] {
       return std::string(WriteProfileString("s", "k", value, file_) ? "written" : "refused");
     });
@@ -388,7 +366,7 @@ TEST_F(ProfileFileTest, ReadOnlyFolderRefusesWriteAndKeepsFile) {
   EXPECT_EQ(ReadAll(file_), "[s]\nk=1\n");
   EXPECT_EQ(writeWithFolder(0700, "3"), "written");
   EXPECT_EQ(ReadAll(file_), "[s]\nk=3\n");
-  EXPECT_EQ(Entries(dir_.path()), std::vector<std::string>{"settings.ini"});
+  EXPECT_EQ(Entries(dir_.root()), std::vector<std::string>{"settings.ini"});
 }
 
 // ---------------------------------------------------------------------------------------
@@ -397,10 +375,10 @@ TEST_F(ProfileFileTest, ReadOnlyFolderRefusesWriteAndKeepsFile) {
 // GLib reads XDG_CONFIG_HOME once per process, so one scratch home serves all tests of the
 // process; each test starts and ends without it.
 struct ScratchConfigHome {
-  ScratchConfigHome() : config(base.path() + "/config") {
+  ScratchConfigHome() : config(base.root() + "/config") {
     g_setenv("XDG_CONFIG_HOME", config.c_str(), TRUE);
   }
-  ScratchDir base;
+  tests::ScratchTree base;
   std::string config;
 };
 
@@ -434,15 +412,15 @@ TEST_F(ProfileConfigDirTest, BareNameLandsInConfigDirCreatedPrivate) {
 
 TEST_F(ProfileConfigDirTest, SameFileFromAnyWorkingDirectory) {
   ASSERT_TRUE(WriteProfileString("s", "k", "v", "ZORV.INI"));
-  const ScratchDir elsewhere;
+  const tests::ScratchTree elsewhere;
   const fs::path saved = fs::current_path();
-  fs::current_path(elsewhere.path());
+  fs::current_path(elsewhere.root());
   const std::string read = GetProfileString("s", "k", "dflt", "ZORV.INI");
   const bool written = WriteProfileString("s", "k2", "w", "ZORV.INI");
   fs::current_path(saved);
   EXPECT_EQ(read, "v");
   EXPECT_TRUE(written);
-  EXPECT_TRUE(Entries(elsewhere.path()).empty());
+  EXPECT_TRUE(Entries(elsewhere.root()).empty());
   EXPECT_EQ(ReadAll(config_ + "/ZORV.INI"), "[s]\nk=v\nk2=w\n");
 }
 

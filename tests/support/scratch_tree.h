@@ -31,10 +31,12 @@ class ScratchTree {
     root_ = std::filesystem::canonical(pattern).string();
   }
   ~ScratchTree() {
-    // Directories that were closed to their owner must open again before they can be emptied.
+    // Directories that were closed to their owner, the root among them, must open again
+    // before they can be emptied.
     for (const std::string& path : restricted_) {
       chmod(path.c_str(), 0700);
     }
+    chmod(root_.c_str(), 0700);
     std::error_code ignored;
     std::filesystem::remove_all(root_, ignored);
   }
@@ -42,6 +44,8 @@ class ScratchTree {
   ScratchTree& operator=(const ScratchTree&) = delete;
 
   const std::string& root() const { return root_; }
+  // The full name of an entry directly below the root.
+  std::string operator/(std::string_view name) const { return root_ + "/" + std::string(name); }
 
   // Creates the directory (and its parents) below the root and gives its full name.
   std::string MakeDirectory(std::string_view relative) const {
