@@ -4,6 +4,7 @@
 #include <charconv>
 #include <string>
 
+#include "runtime/gtk/accessible.h"
 #include "runtime/gtk/gobject_ptr.h"
 #include "runtime/gtk/gtk_window_peer.h"
 #include "runtime/gtk/ole_host.h"
@@ -65,7 +66,13 @@ class DrawnPeer : public ControlPeer {
 // STRING and PROMPT: one line of text from the top of the control, cut at its edges.
 class TextPeer final : public DrawnPeer {
  public:
-  using DrawnPeer::DrawnPeer;
+  TextPeer(GtkWindowPeer& window, const ControlDef& def) : DrawnPeer(window, def) {
+    if (def.kind == ControlKind::Prompt) {
+      OfferLabel(window.toplevel(), area_, def.text);
+    } else {
+      DescribeDrawn(area_, ATK_ROLE_LABEL, def.text);
+    }
+  }
 
  private:
   void Draw(cairo_t* cr) override {
@@ -89,7 +96,9 @@ class TextPeer final : public DrawnPeer {
 class ImagePeer final : public DrawnPeer {
  public:
   ImagePeer(GtkWindowPeer& window, const ControlDef& def)
-      : DrawnPeer(window, def), picture_(LoadPicture(def.picture)) {}
+      : DrawnPeer(window, def), picture_(LoadPicture(def.picture)) {
+    DescribeDrawn(area_, ATK_ROLE_IMAGE, PictureName(def.picture));
+  }
 
  private:
   void Draw(cairo_t* cr) override {
@@ -113,7 +122,10 @@ class ImagePeer final : public DrawnPeer {
 // PANEL: the default edge of an outer and an inner line; the inside is not filled.
 class PanelPeer final : public DrawnPeer {
  public:
-  using DrawnPeer::DrawnPeer;
+  // A panel only groups what lies on it; it has no name of its own.
+  PanelPeer(GtkWindowPeer& window, const ControlDef& def) : DrawnPeer(window, def) {
+    DescribeDrawn(area_, ATK_ROLE_PANEL, "");
+  }
 
  private:
   static void Frame(cairo_t* cr, double inset, int width, int height, const double* topLeft,
@@ -203,6 +215,7 @@ class EntryPeer final : public ControlPeer {
     g_signal_connect(entry_, "changed", G_CALLBACK(OnChanged), this);
     g_signal_connect(toplevel_, "set-focus", G_CALLBACK(OnSetFocus), this);
     window.Put(entry_, rect_);
+    TakeLabel(toplevel_, entry_);
   }
   ~EntryPeer() override {
     g_signal_handlers_disconnect_by_data(toplevel_, this);
