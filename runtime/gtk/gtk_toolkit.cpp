@@ -8,8 +8,10 @@
 
 #include "runtime/gtk/browser_component.h"
 #include "runtime/gtk/controls.h"
+#include "runtime/gtk/display_backend.h"
 #include "runtime/gtk/gtk_window_peer.h"
 #include "runtime/gtk/program_icon.h"
+#include "runtime/log.h"
 #include "runtime/window.h"
 
 namespace zorv::runtime::gtk {
@@ -25,12 +27,14 @@ gboolean OnTerminationSignal(gpointer) {
 class GtkToolkit final : public Toolkit {
  public:
   bool Start(std::string& why) override {
+    PreferX11Backend();
     if (!gtk_init_check(nullptr, nullptr)) {
       const char* display = std::getenv("DISPLAY");
       why = display && *display ? std::string("cannot open display ") + display
                                 : "no display to open (DISPLAY is not set)";
       return false;
     }
+    LogDebug("display backend: " + DisplayBackendName());
     UseProgramIcon();
     for (int signal : {SIGTERM, SIGINT, SIGHUP})
       g_unix_signal_add(signal, &OnTerminationSignal, nullptr);
