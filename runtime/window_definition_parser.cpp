@@ -13,6 +13,7 @@
 #include <utility>
 #include <vector>
 
+#include "runtime/ascii_text.h"
 #include "runtime/fixed_text.h"
 #include "runtime/window_definition.h"
 
@@ -60,7 +61,11 @@ std::string Shown(std::string_view value) {
   return shown + "'";
 }
 
-bool IsBlank(char c) { return c == ' ' || c == '\t' || c == '\r' || c == '\v' || c == '\f'; }
+// What separates tokens: blanks, and the other white space that an edited line may hold.
+bool IsSeparator(char c) { return IsBlank(c) || c == '\r' || c == '\v' || c == '\f'; }
+
+// A word ends where a separator, a text or a comment begins.
+bool EndsWord(char c) { return IsSeparator(c) || c == '"' || c == '#'; }
 
 std::string ReadText(std::string_view line, std::size_t& pos, int lineNumber) {
   std::string text;
@@ -99,14 +104,15 @@ std::vector<Statement> Tokenize(std::string_view text) {
     std::size_t pos = 0;
     while (pos < line.size()) {
       const char c = line[pos];
-      if (IsBlank(c)) {
+      if (IsSeparator(c)) {
         ++pos;
       } else if (c == '#') {
         break;
       } else if (c == '"') {
         statement.tokens.push_back({TokenType::Text, ReadText(line, pos, lineNumber)});
       } else {
-        const std::size_t end = std::min(line.find_first_of(" \t\r\v\f\"#", pos), line.size());
+        const std::size_t end = static_cast<std::size_t>(
+            std::find_if(line.begin() + pos, line.end(), EndsWord) - line.begin());
         statement.tokens.push_back({TokenType::Word, std::string(line.substr(pos, end - pos))});
         pos = end;
       }
