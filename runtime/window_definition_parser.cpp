@@ -395,12 +395,8 @@ void AppliesTo(const Statement& s, const ControlDef& control,
 }
 
 void ReadControlFont(const Statement& s, ControlDef& control) {
-  if (IsWord(s, "none")) return;
   // "window" says outright what a control without a font of its own does anyway.
-  if (IsWord(s, "window")) {
-    control.useWindowFont = true;
-    return;
-  }
+  if (IsWord(s, "none") || IsWord(s, "window")) return;
   if (s.values() >= 1 && s.tokens[1].type == TokenType::Word) {
     Fail(s.line, "unknown font " + Shown(s.tokens[1].value) +
                      ": a font is none, window or a face in double quotes");
