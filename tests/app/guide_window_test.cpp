@@ -54,7 +54,7 @@ std::string WorkingDirectory() {
 
 class GuideWindowTest : public ::testing::Test {
  protected:
-  GuideWindowTest() : toolkit(testing::StartFakeRuntime()) {
+  GuideWindowTest() : toolkit(test::StartFakeRuntime()) {
     ConstructProgramObjects();
     ConstructThreadObjects();
     AppErrors->Setup(AppErrorStatus);
@@ -82,7 +82,7 @@ class GuideWindowTest : public ::testing::Test {
     return {journal.begin() + from, journal.end()};
   }
 
-  testing::FakeToolkit& toolkit;
+  test::FakeToolkit& toolkit;
   std::vector<std::string> journal;
   std::string home;
 };
