@@ -312,6 +312,31 @@ bool IsWord(const Statement& s, std::string_view word) {
   return s.values() == 1 && s.tokens[1].type == TokenType::Word && s.tokens[1].value == word;
 }
 
+// Checks that the statement may be given for a control of this kind.
+void AppliesTo(const Statement& s, const ControlDef& control,
+               std::initializer_list<ControlKind> kinds) {
+  if (std::find(kinds.begin(), kinds.end(), control.kind) != kinds.end()) return;
+  Fail(s.line, Shown(s.keyword()) + " does not apply to " +
+                   std::string(ControlKindName(control.kind)) + " controls");
+}
+
+// A statement without values that switches one setting on; for a control, only of the kinds
+// given, when any are.
+template <typename Def, bool Def::*Setting, ControlKind... Kinds>
+void SwitchOn(Parser&, const Statement& s, Def& def) {
+  if constexpr (sizeof...(Kinds) > 0) AppliesTo(s, def, {Kinds...});
+  ExpectValues(s, 0);
+  def.*Setting = true;
+}
+
+// A position or a size: two numbers, each from `Lowest` to kMaxCoordinate.
+template <typename Def, int Def::*First, int Def::*Second, int Lowest>
+void ReadPair(Parser&, const Statement& s, Def& def) {
+  ExpectValues(s, 2);
+  def.*First = NumberAt(s, 1, Lowest, kMaxCoordinate);
+  def.*Second = NumberAt(s, 2, Lowest, kMaxCoordinate);
+}
+
 // A control's block sits inside its window's, so its label and its default button are checked
 // against the controls the window has already.
 void ReadControl(Parser& parser, const Statement& s, WindowDef& window) {
@@ -337,39 +362,22 @@ const Grammar<WindowDef, 11> kWindowGrammar{
            w.title = TextAt(s, 1);
          }},
         {.keyword = "size",
-         .read =
-             [](Parser&, const Statement& s, WindowDef& w) {
-               ExpectValues(s, 2);
-               w.width = NumberAt(s, 1, 0, kMaxCoordinate);
-               w.height = NumberAt(s, 2, 0, kMaxCoordinate);
-             },
+         .read = &ReadPair<WindowDef, &WindowDef::width, &WindowDef::height, 0>,
          .required = true},
         {"position",
          [](Parser&, const Statement& s, WindowDef& w) {
            ExpectWord(s, "centred", "the window");
            w.centred = true;
          }},
-        {"maximize",
-         [](Parser&, const Statement& s, WindowDef& w) {
-           ExpectValues(s, 0);
-           w.maximize = true;
-         }},
+        {"maximize", &SwitchOn<WindowDef, &WindowDef::maximize>},
         {"frame",
          [](Parser&, const Statement& s, WindowDef& w) {
            ExpectWord(s, "resize", "the frame");
            w.resizeFrame = true;
          }},
         {"boxes", [](Parser&, const Statement& s, WindowDef& w) { ReadBoxes(s, w); }},
-        {"imm",
-         [](Parser&, const Statement& s, WindowDef& w) {
-           ExpectValues(s, 0);
-           w.imm = true;
-         }},
-        {"gray",
-         [](Parser&, const Statement& s, WindowDef& w) {
-           ExpectValues(s, 0);
-           w.gray = true;
-         }},
+        {"imm", &SwitchOn<WindowDef, &WindowDef::imm>},
+        {"gray", &SwitchOn<WindowDef, &WindowDef::gray>},
         {"background",
          [](Parser&, const Statement& s, WindowDef& w) {
            ExpectValues(s, 3);
@@ -386,14 +394,6 @@ const Grammar<WindowDef, 11> kWindowGrammar{
     "in a window",
 };
 
-// Checks that the statement may be given for a control of this kind.
-void AppliesTo(const Statement& s, const ControlDef& control,
-               std::initializer_list<ControlKind> kinds) {
-  if (std::find(kinds.begin(), kinds.end(), control.kind) != kinds.end()) return;
-  Fail(s.line, Shown(s.keyword()) + " does not apply to " +
-                   std::string(ControlKindName(control.kind)) + " controls");
-}
-
 void ReadControlFont(const Statement& s, ControlDef& control) {
   // "window" says outright what a control without a font of its own does anyway.
   if (IsWord(s, "none") || IsWord(s, "window")) return;
@@ -407,20 +407,10 @@ void ReadControlFont(const Statement& s, ControlDef& control) {
 const Grammar<ControlDef, 10> kControlGrammar{
     {{
         {.keyword = "at",
-         .read =
-             [](Parser&, const Statement& s, ControlDef& c) {
-               ExpectValues(s, 2);
-               c.x = NumberAt(s, 1, -kMaxCoordinate, kMaxCoordinate);
-               c.y = NumberAt(s, 2, -kMaxCoordinate, kMaxCoordinate);
-             },
+         .read = &ReadPair<ControlDef, &ControlDef::x, &ControlDef::y, -kMaxCoordinate>,
          .required = true},
         {.keyword = "size",
-         .read =
-             [](Parser&, const Statement& s, ControlDef& c) {
-               ExpectValues(s, 2);
-               c.width = NumberAt(s, 1, 0, kMaxCoordinate);
-               c.height = NumberAt(s, 2, 0, kMaxCoordinate);
-             },
+         .read = &ReadPair<ControlDef, &ControlDef::width, &ControlDef::height, 0>,
          .required = true},
         {"text",
          [](Parser&, const Statement& s, ControlDef& c) {
@@ -442,29 +432,10 @@ const Grammar<ControlDef, 10> kControlGrammar{
            c.bound = true;
          }},
         {"font", [](Parser&, const Statement& s, ControlDef& c) { ReadControlFont(s, c); }},
-        {"trn",
-         [](Parser&, const Statement& s, ControlDef& c) {
-           ExpectValues(s, 0);
-           c.trn = true;
-         }},
-        {"center",
-         [](Parser&, const Statement& s, ControlDef& c) {
-           AppliesTo(s, c, {ControlKind::String});
-           ExpectValues(s, 0);
-           c.center = true;
-         }},
-        {"centered",
-         [](Parser&, const Statement& s, ControlDef& c) {
-           AppliesTo(s, c, {ControlKind::Image});
-           ExpectValues(s, 0);
-           c.centered = true;
-         }},
-        {"default",
-         [](Parser&, const Statement& s, ControlDef& c) {
-           AppliesTo(s, c, {ControlKind::Button});
-           ExpectValues(s, 0);
-           c.isDefault = true;
-         }},
+        {"trn", &SwitchOn<ControlDef, &ControlDef::trn>},
+        {"center", &SwitchOn<ControlDef, &ControlDef::center, ControlKind::String>},
+        {"centered", &SwitchOn<ControlDef, &ControlDef::centered, ControlKind::Image>},
+        {"default", &SwitchOn<ControlDef, &ControlDef::isDefault, ControlKind::Button>},
     }},
     {"control", "window"},
     "in a control",
