@@ -73,7 +73,9 @@ class ErrorManager {
   std::string Substitute(std::string_view message) const;
 
   std::unique_ptr<std::vector<ErrorDefinition>> ERRORS;
-  std::unique_ptr<std::vector<ErrorDefinition>> HISTORY;  // the errors reported, oldest first
+  // The errors reported, oldest first. Contract only: the framework's contract declares it, and
+  // nothing in this program reads it.
+  std::unique_ptr<std::vector<ErrorDefinition>> HISTORY;
   std::unique_ptr<std::vector<ProcName>> PROCNAMES;
   std::unique_ptr<ErrorLog> STDERRORLOG;
   std::unique_ptr<runtime::Lock> CRITSECT;

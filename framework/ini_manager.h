@@ -49,6 +49,7 @@ class IniManager {
   runtime::CText<260> FILENAME;
   std::unique_ptr<std::vector<SectorRecord>> SECTORS;
   std::int32_t NVTYPE = 0;
+  // Contract only: the framework's contract declares it, and no storage kind here reads it.
   std::int32_t EXTRADATA = 0;
   std::unique_ptr<runtime::Lock> CRITSECT;
 

@@ -84,21 +84,23 @@ class WindowController {
   // Sets TOOLBAR and sets the toolbar up.
   void AttachToolbar(Toolbar& toolbar);
 
+  // A field marked "contract only" is here because the framework's contract declares it: an
+  // operation may set it, but nothing in this program reads it.
   ErrorManager* ERRORS = nullptr;
   std::int32_t FIRSTFIELD = 0;
   std::int32_t OKCONTROL = 0;
-  std::int32_t SAVECONTROL = 0;
-  RelationManager* PRIMARY = nullptr;
+  std::int32_t SAVECONTROL = 0;        // contract only
+  RelationManager* PRIMARY = nullptr;  // contract only
   std::uint8_t REQUEST = 0;
-  std::uint8_t ORIGINALREQUEST = 0;
+  std::uint8_t ORIGINALREQUEST = 0;  // contract only
   std::uint8_t RESPONSE = 0;
   Toolbar* TOOLBAR = nullptr;
-  std::int32_t* VCRREQUEST = nullptr;
+  std::int32_t* VCRREQUEST = nullptr;  // contract only
   runtime::Window* MYWINDOW = nullptr;
-  runtime::Window* OWNERWINDOW = nullptr;
-  std::unique_ptr<std::vector<WindowComponent*>> CL;
+  runtime::Window* OWNERWINDOW = nullptr;             // contract only
+  std::unique_ptr<std::vector<WindowComponent*>> CL;  // empty here; tells Teardown that Setup ran
   std::unique_ptr<std::vector<ButtonAction>> BUTTONS;
-  std::uint8_t OPENED = 0;
+  std::uint8_t OPENED = 0;  // contract only
   std::uint8_t DEAD = 0;
 
  private:

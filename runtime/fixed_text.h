@@ -11,19 +11,9 @@
 #include <string>
 #include <string_view>
 
+#include "runtime/ascii_text.h"
+
 namespace zorv::runtime {
-
-// The text without its trailing blanks.
-constexpr std::string_view TrimTrailing(std::string_view text) {
-  const auto end = text.find_last_not_of(' ');
-  return end == std::string_view::npos ? std::string_view{} : text.substr(0, end + 1);
-}
-
-// The text without its leading and trailing blanks.
-constexpr std::string_view TrimBoth(std::string_view text) {
-  const auto begin = text.find_first_not_of(' ');
-  return begin == std::string_view::npos ? std::string_view{} : TrimTrailing(text.substr(begin));
-}
 
 // Texts are UTF-8, and their lengths count characters, as the entry that edits them does: a
 // cut never splits a character.

@@ -4,6 +4,7 @@
 
 #include <memory>
 
+#include "runtime/ascii_text.h"
 #include "runtime/glib_ptr.h"
 
 namespace zorv::runtime {
@@ -16,8 +17,6 @@ bool IsPathStep(std::string_view part) {
   return !part.empty() && part.find('/') == std::string_view::npos &&
          part.find('\0') == std::string_view::npos && part != "." && part != "..";
 }
-
-char AsciiUpper(char c) { return (c >= 'a' && c <= 'z') ? static_cast<char>(c - 'a' + 'A') : c; }
 
 }  // namespace
 

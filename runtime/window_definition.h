@@ -67,10 +67,9 @@ struct ControlDef {
   bool bound = false;        // ENTRY: takes one of the variables the caller supplies
   std::string binding;       // the name of the bound variable, as the definition gives it
   int x = 0, y = 0, width = 0, height = 0;
-  // The control's own font; none when it has no font of its own.
+  // The control's own font; none when it has no font of its own and takes the window's
+  // (`font none` and `font window` both say so).
   std::optional<FontDef> font;
-  // The definition says outright that the control takes the window's font.
-  bool useWindowFont = false;
   bool trn = false;        // transparent: paints no background of its own
   bool centered = false;   // IMAGE: the picture at its natural size, centred
   bool center = false;     // STRING: the text centred in the control's width

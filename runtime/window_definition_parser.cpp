@@ -13,6 +13,7 @@
 #include <utility>
 #include <vector>
 
+#include "runtime/ascii_text.h"
 #include "runtime/fixed_text.h"
 #include "runtime/window_definition.h"
 
@@ -60,7 +61,11 @@ std::string Shown(std::string_view value) {
   return shown + "'";
 }
 
-bool IsBlank(char c) { return c == ' ' || c == '\t' || c == '\r' || c == '\v' || c == '\f'; }
+// What separates tokens: blanks, and the other white space that an edited line may hold.
+bool IsSeparator(char c) { return IsBlank(c) || c == '\r' || c == '\v' || c == '\f'; }
+
+// A word ends where a separator, a text or a comment begins.
+bool EndsWord(char c) { return IsSeparator(c) || c == '"' || c == '#'; }
 
 std::string ReadText(std::string_view line, std::size_t& pos, int lineNumber) {
   std::string text;
@@ -99,14 +104,15 @@ std::vector<Statement> Tokenize(std::string_view text) {
     std::size_t pos = 0;
     while (pos < line.size()) {
       const char c = line[pos];
-      if (IsBlank(c)) {
+      if (IsSeparator(c)) {
         ++pos;
       } else if (c == '#') {
         break;
       } else if (c == '"') {
         statement.tokens.push_back({TokenType::Text, ReadText(line, pos, lineNumber)});
       } else {
-        const std::size_t end = std::min(line.find_first_of(" \t\r\v\f\"#", pos), line.size());
+        const std::size_t end = static_cast<std::size_t>(
+            std::find_if(line.begin() + pos, line.end(), EndsWord) - line.begin());
         statement.tokens.push_back({TokenType::Word, std::string(line.substr(pos, end - pos))});
         pos = end;
       }
@@ -222,18 +228,225 @@ std::optional<ControlKind> KindNamed(std::string_view name) {
   return std::nullopt;
 }
 
-constexpr std::array kTopKeywords = {"module", "window"};
-constexpr std::array kWindowKeywords = {"title",      "size",  "position", "maximize",
-                                        "frame",      "boxes", "imm",      "gray",
-                                        "background", "font",  "control",  "end"};
-constexpr std::array kControlKeywords = {"at",  "size",   "text",     "picture", "use", "font",
-                                         "trn", "center", "centered", "default", "end"};
+class Parser;
+
+// How a block reads one of its statements into the definition it builds. The parser is passed
+// for the statements that open a block of their own.
+template <typename Def>
+struct Rule {
+  std::string_view keyword;
+  void (*read)(Parser& parser, const Statement& s, Def& def);
+  bool once = true;       // a block gives it at most once
+  bool required = false;  // a block must give it
+};
+
+template <typename Def, std::size_t N>
+const Rule<Def>* RuleFor(const std::array<Rule<Def>, N>& rules, std::string_view keyword) {
+  const auto found = std::find_if(rules.begin(), rules.end(), [keyword](const Rule<Def>& rule) {
+    return rule.keyword == keyword;
+  });
+  return found == rules.end() ? nullptr : &*found;
+}
+
+// The statements of a block and the keywords that, inside it, mean that its `end` is missing.
+template <typename Def, std::size_t N>
+struct Grammar {
+  std::array<Rule<Def>, N> rules;
+  std::initializer_list<std::string_view> enclosing;
+  std::string_view where;  // "in a window", for a statement that belongs elsewhere
+};
+
+class Parser {
+ public:
+  explicit Parser(std::vector<Statement> statements) : statements_(std::move(statements)) {}
+
+  ModuleDef ParseModule(std::string_view expectedModule);
+
+  // A window's or a control's block, from its head to its `end`.
+  WindowDef ParseWindow(const Statement& head);
+  ControlDef ParseControl(const Statement& head, int expectedNumber);
+
+ private:
+  const Statement* Next() { return next_ < statements_.size() ? &statements_[next_++] : nullptr; }
+
+  // The one loop over a block's statements: each goes to its keyword's rule, in the order given.
+  template <typename Def, std::size_t N>
+  void ParseBlock(const Statement& head, const std::string& name, const Grammar<Def, N>& grammar,
+                  Def& def);
+
+  std::vector<Statement> statements_;
+  std::size_t next_ = 0;
+};
+
+std::string Label(const Statement& s, std::size_t index) {
+  std::string label = TextAt(s, index);
+  if (label.empty()) Fail(s.line, Shown(s.keyword()) + " needs a label that is not empty");
+  return label;
+}
+
+// The one word that the statement takes; `whose` names what the word describes in a message.
+void ExpectWord(const Statement& s, std::string_view word, std::string_view whose) {
+  ExpectValues(s, 1);
+  if (WordAt(s, 1) == word) return;
+  Fail(s.line, "unknown " + s.keyword() + " " + Shown(WordAt(s, 1)) + ": " + std::string(whose) +
+                   " can be '" + std::string(word) + "'");
+}
+
+void ReadBoxes(const Statement& s, WindowDef& window) {
+  if (s.values() == 0) Fail(s.line, "'boxes' needs at least one of system and max");
+  Seen seen;
+  for (std::size_t i = 1; i <= s.values(); ++i) {
+    const std::string& box = WordAt(s, i);
+    seen.Once(s.line, box);
+    if (box == "system") {
+      window.systemMenu = true;
+    } else if (box == "max") {
+      window.maxBox = true;
+    } else {
+      Fail(s.line, "unknown box " + Shown(box) + ": known are system and max");
+    }
+  }
+}
+
+bool IsWord(const Statement& s, std::string_view word) {
+  return s.values() == 1 && s.tokens[1].type == TokenType::Word && s.tokens[1].value == word;
+}
+
+// Checks that the statement may be given for a control of this kind.
+void AppliesTo(const Statement& s, const ControlDef& control,
+               std::initializer_list<ControlKind> kinds) {
+  if (std::find(kinds.begin(), kinds.end(), control.kind) != kinds.end()) return;
+  Fail(s.line, Shown(s.keyword()) + " does not apply to " +
+                   std::string(ControlKindName(control.kind)) + " controls");
+}
+
+// A statement without values that switches one setting on; for a control, only of the kinds
+// given, when any are.
+template <typename Def, bool Def::*Setting, ControlKind... Kinds>
+void SwitchOn(Parser&, const Statement& s, Def& def) {
+  if constexpr (sizeof...(Kinds) > 0) AppliesTo(s, def, {Kinds...});
+  ExpectValues(s, 0);
+  def.*Setting = true;
+}
+
+// A position or a size: two numbers, each from `Lowest` to kMaxCoordinate.
+template <typename Def, int Def::*First, int Def::*Second, int Lowest>
+void ReadPair(Parser&, const Statement& s, Def& def) {
+  ExpectValues(s, 2);
+  def.*First = NumberAt(s, 1, Lowest, kMaxCoordinate);
+  def.*Second = NumberAt(s, 2, Lowest, kMaxCoordinate);
+}
+
+// A control's block sits inside its window's, so its label and its default button are checked
+// against the controls the window has already.
+void ReadControl(Parser& parser, const Statement& s, WindowDef& window) {
+  ControlDef control = parser.ParseControl(s, static_cast<int>(window.controls.size()) + 1);
+  for (const ControlDef& earlier : window.controls) {
+    if (earlier.label != control.label) continue;
+    Fail(s.line, "control label " + Shown(control.label) + " is used twice (first at line " +
+                     std::to_string(earlier.line) + ")");
+  }
+  for (const ControlDef& earlier : window.controls) {
+    if (!control.isDefault || !earlier.isDefault) continue;
+    Fail(s.line, "window " + Shown(window.label) + " has a default button already (at line " +
+                     std::to_string(earlier.line) + ")");
+  }
+  window.controls.push_back(std::move(control));
+}
+
+const Grammar<WindowDef, 11> kWindowGrammar{
+    {{
+        {"title",
+         [](Parser&, const Statement& s, WindowDef& w) {
+           ExpectValues(s, 1);
+           w.title = TextAt(s, 1);
+         }},
+        {.keyword = "size",
+         .read = &ReadPair<WindowDef, &WindowDef::width, &WindowDef::height, 0>,
+         .required = true},
+        {"position",
+         [](Parser&, const Statement& s, WindowDef& w) {
+           ExpectWord(s, "centred", "the window");
+           w.centred = true;
+         }},
+        {"maximize", &SwitchOn<WindowDef, &WindowDef::maximize>},
+        {"frame",
+         [](Parser&, const Statement& s, WindowDef& w) {
+           ExpectWord(s, "resize", "the frame");
+           w.resizeFrame = true;
+         }},
+        {"boxes", [](Parser&, const Statement& s, WindowDef& w) { ReadBoxes(s, w); }},
+        {"imm", &SwitchOn<WindowDef, &WindowDef::imm>},
+        {"gray", &SwitchOn<WindowDef, &WindowDef::gray>},
+        {"background",
+         [](Parser&, const Statement& s, WindowDef& w) {
+           ExpectValues(s, 3);
+           w.background =
+               Rgb{NumberAt(s, 1, 0, 255), NumberAt(s, 2, 0, 255), NumberAt(s, 3, 0, 255)};
+         }},
+        {"font",
+         [](Parser&, const Statement& s, WindowDef& w) {
+           w.font = IsWord(s, "none") ? DefaultWindowFont() : ParseFont(s, 1);
+         }},
+        {.keyword = "control", .read = &ReadControl, .once = false},
+    }},
+    {"window"},
+    "in a window",
+};
+
+void ReadControlFont(const Statement& s, ControlDef& control) {
+  // "window" says outright what a control without a font of its own does anyway.
+  if (IsWord(s, "none") || IsWord(s, "window")) return;
+  if (s.values() >= 1 && s.tokens[1].type == TokenType::Word) {
+    Fail(s.line, "unknown font " + Shown(s.tokens[1].value) +
+                     ": a font is none, window or a face in double quotes");
+  }
+  control.font = ParseFont(s, 1);
+}
+
+const Grammar<ControlDef, 10> kControlGrammar{
+    {{
+        {.keyword = "at",
+         .read = &ReadPair<ControlDef, &ControlDef::x, &ControlDef::y, -kMaxCoordinate>,
+         .required = true},
+        {.keyword = "size",
+         .read = &ReadPair<ControlDef, &ControlDef::width, &ControlDef::height, 0>,
+         .required = true},
+        {"text",
+         [](Parser&, const Statement& s, ControlDef& c) {
+           AppliesTo(s, c, {ControlKind::String, ControlKind::Button, ControlKind::Prompt});
+           ExpectValues(s, 1);
+           c.text = TextAt(s, 1);
+         }},
+        {"picture",
+         [](Parser&, const Statement& s, ControlDef& c) {
+           AppliesTo(s, c, {ControlKind::Image, ControlKind::Entry});
+           ExpectValues(s, 1);
+           (c.kind == ControlKind::Image ? c.picture : c.entryPicture) = TextAt(s, 1);
+         }},
+        {"use",
+         [](Parser&, const Statement& s, ControlDef& c) {
+           AppliesTo(s, c, {ControlKind::Entry});
+           ExpectValues(s, 1);
+           c.binding = Label(s, 1);
+           c.bound = true;
+         }},
+        {"font", [](Parser&, const Statement& s, ControlDef& c) { ReadControlFont(s, c); }},
+        {"trn", &SwitchOn<ControlDef, &ControlDef::trn>},
+        {"center", &SwitchOn<ControlDef, &ControlDef::center, ControlKind::String>},
+        {"centered", &SwitchOn<ControlDef, &ControlDef::centered, ControlKind::Image>},
+        {"default", &SwitchOn<ControlDef, &ControlDef::isDefault, ControlKind::Button>},
+    }},
+    {"control", "window"},
+    "in a control",
+};
+
+constexpr std::array kTopKeywords = {"module", "window", "end"};
 
 bool IsKeyword(std::string_view word) {
-  const auto in = [word](const auto& list) {
-    return std::find(list.begin(), list.end(), word) != list.end();
-  };
-  return in(kTopKeywords) || in(kWindowKeywords) || in(kControlKeywords);
+  return std::find(kTopKeywords.begin(), kTopKeywords.end(), word) != kTopKeywords.end() ||
+         RuleFor(kWindowGrammar.rules, word) != nullptr ||
+         RuleFor(kControlGrammar.rules, word) != nullptr;
 }
 
 [[noreturn]] void Misplaced(const Statement& s, std::string_view where) {
@@ -243,250 +456,86 @@ bool IsKeyword(std::string_view word) {
   Fail(s.line, "unknown keyword " + Shown(s.keyword()));
 }
 
-class Parser {
- public:
-  explicit Parser(std::vector<Statement> statements) : statements_(std::move(statements)) {}
-
-  ModuleDef ParseModule(std::string_view expectedModule) {
-    const Statement* head = Next();
-    if (head == nullptr) Fail(0, "the definition is empty");
-    if (head->keyword() != "module") {
-      Fail(head->line, "the definition must begin with 'module', not " + Shown(head->keyword()));
-    }
-    ExpectValues(*head, 1);
-    ModuleDef module;
-    module.moduleName = TextAt(*head, 1);
-    if (module.moduleName != expectedModule) {
-      Fail(head->line, "the definition is of module " + Shown(module.moduleName) + ", not of " +
-                           Shown(expectedModule));
-    }
-    std::map<std::string, int> labels;
-    while (const Statement* s = Next()) {
-      if (s->keyword() != "window") Misplaced(*s, "outside a window");
-      WindowDef window = ParseWindow(*s);
-      const auto [it, fresh] = labels.emplace(window.label, s->line);
-      if (!fresh) {
-        Fail(s->line, "window " + Shown(window.label) + " is defined twice (first at line " +
-                          std::to_string(it->second) + ")");
-      }
-      module.windows.push_back(std::move(window));
-    }
-    return module;
+ModuleDef Parser::ParseModule(std::string_view expectedModule) {
+  const Statement* head = Next();
+  if (head == nullptr) Fail(0, "the definition is empty");
+  if (head->keyword() != "module") {
+    Fail(head->line, "the definition must begin with 'module', not " + Shown(head->keyword()));
   }
-
- private:
-  const Statement* Next() { return next_ < statements_.size() ? &statements_[next_++] : nullptr; }
-
-  static std::string Label(const Statement& s, std::size_t index) {
-    std::string label = TextAt(s, index);
-    if (label.empty()) Fail(s.line, Shown(s.keyword()) + " needs a label that is not empty");
-    return label;
+  ExpectValues(*head, 1);
+  ModuleDef module;
+  module.moduleName = TextAt(*head, 1);
+  if (module.moduleName != expectedModule) {
+    Fail(head->line, "the definition is of module " + Shown(module.moduleName) + ", not of " +
+                         Shown(expectedModule));
   }
-
-  WindowDef ParseWindow(const Statement& head) {
-    ExpectValues(head, 1);
-    WindowDef window;
-    window.label = Label(head, 1);
-    const std::string name = "window " + Shown(window.label);
-    Seen seen;
-    std::map<std::string, int> controlLabels;
-    int defaultButtonLine = 0;
-    for (;;) {
-      const Statement* s = Next();
-      if (s == nullptr) Fail(head.line, name + " has no 'end'");
-      const std::string& key = s->keyword();
-      if (key == "end") {
-        ExpectValues(*s, 0);
-        break;
-      }
-      if (key == "control") {
-        ControlDef control = ParseControl(*s, static_cast<int>(window.controls.size()) + 1);
-        const auto [it, fresh] = controlLabels.emplace(control.label, s->line);
-        if (!fresh) {
-          Fail(s->line, "control label " + Shown(control.label) + " is used twice (first at line " +
-                            std::to_string(it->second) + ")");
-        }
-        if (control.isDefault) {
-          if (defaultButtonLine != 0) {
-            Fail(s->line, name + " has a default button already (at line " +
-                              std::to_string(defaultButtonLine) + ")");
-          }
-          defaultButtonLine = s->line;
-        }
-        window.controls.push_back(std::move(control));
-        continue;
-      }
-      if (key == "window") Fail(s->line, "'window' inside " + name + ": its 'end' is missing");
-      seen.Once(*s);
-      if (key == "title") {
-        ExpectValues(*s, 1);
-        window.title = TextAt(*s, 1);
-      } else if (key == "size") {
-        ExpectValues(*s, 2);
-        window.width = NumberAt(*s, 1, 0, kMaxCoordinate);
-        window.height = NumberAt(*s, 2, 0, kMaxCoordinate);
-      } else if (key == "position") {
-        ExpectValues(*s, 1);
-        if (WordAt(*s, 1) != "centred") {
-          Fail(s->line,
-               "unknown position " + Shown(WordAt(*s, 1)) + ": the window can be 'centred'");
-        }
-        window.centred = true;
-      } else if (key == "maximize") {
-        ExpectValues(*s, 0);
-        window.maximize = true;
-      } else if (key == "frame") {
-        ExpectValues(*s, 1);
-        if (WordAt(*s, 1) != "resize") {
-          Fail(s->line, "unknown frame " + Shown(WordAt(*s, 1)) + ": the frame can be 'resize'");
-        }
-        window.resizeFrame = true;
-      } else if (key == "boxes") {
-        ParseBoxes(*s, window);
-      } else if (key == "imm") {
-        ExpectValues(*s, 0);
-        window.imm = true;
-      } else if (key == "gray") {
-        ExpectValues(*s, 0);
-        window.gray = true;
-      } else if (key == "background") {
-        ExpectValues(*s, 3);
-        window.background =
-            Rgb{NumberAt(*s, 1, 0, 255), NumberAt(*s, 2, 0, 255), NumberAt(*s, 3, 0, 255)};
-      } else if (key == "font") {
-        if (s->values() == 1 && s->tokens[1].type == TokenType::Word &&
-            s->tokens[1].value == "none") {
-          window.font = DefaultWindowFont();
-        } else {
-          window.font = ParseFont(*s, 1);
-        }
-      } else {
-        Misplaced(*s, "in a window");
-      }
+  std::map<std::string, int> labels;
+  while (const Statement* s = Next()) {
+    if (s->keyword() != "window") Misplaced(*s, "outside a window");
+    WindowDef window = ParseWindow(*s);
+    const auto [it, fresh] = labels.emplace(window.label, s->line);
+    if (!fresh) {
+      Fail(s->line, "window " + Shown(window.label) + " is defined twice (first at line " +
+                        std::to_string(it->second) + ")");
     }
-    if (!seen.Has("size")) Fail(head.line, name + " has no 'size'");
-    return window;
+    module.windows.push_back(std::move(window));
   }
+  return module;
+}
 
-  static void ParseBoxes(const Statement& s, WindowDef& window) {
-    if (s.values() == 0) Fail(s.line, "'boxes' needs at least one of system and max");
-    Seen seen;
-    for (std::size_t i = 1; i <= s.values(); ++i) {
-      const std::string& box = WordAt(s, i);
-      seen.Once(s.line, box);
-      if (box == "system") {
-        window.systemMenu = true;
-      } else if (box == "max") {
-        window.maxBox = true;
-      } else {
-        Fail(s.line, "unknown box " + Shown(box) + ": known are system and max");
-      }
+template <typename Def, std::size_t N>
+void Parser::ParseBlock(const Statement& head, const std::string& name,
+                        const Grammar<Def, N>& grammar, Def& def) {
+  Seen seen;
+  for (;;) {
+    const Statement* s = Next();
+    if (s == nullptr) Fail(head.line, name + " has no 'end'");
+    const std::string& key = s->keyword();
+    if (key == "end") {
+      ExpectValues(*s, 0);
+      break;
     }
+    if (std::find(grammar.enclosing.begin(), grammar.enclosing.end(), key) !=
+        grammar.enclosing.end()) {
+      Fail(s->line, Shown(key) + " inside " + name + ": its 'end' is missing");
+    }
+    const Rule<Def>* rule = RuleFor(grammar.rules, key);
+    if (rule == nullptr) Misplaced(*s, grammar.where);
+    if (rule->once) seen.Once(*s);
+    rule->read(*this, *s, def);
   }
-
-  ControlDef ParseControl(const Statement& head, int expectedNumber) {
-    ExpectValues(head, 3);
-    ControlDef control;
-    control.line = head.line;
-    control.number = NumberAt(head, 1, 1, 65535);
-    if (control.number != expectedNumber) {
-      Fail(head.line, "control number " + std::to_string(control.number) +
-                          " is out of order: the next control is number " +
-                          std::to_string(expectedNumber));
-    }
-    const std::string& kindName = WordAt(head, 2);
-    const std::optional<ControlKind> kind = KindNamed(kindName);
-    if (!kind) Fail(head.line, "unknown control kind " + Shown(kindName));
-    control.kind = *kind;
-    control.label = Label(head, 3);
-    const std::string name = "control " + std::to_string(control.number);
-
-    Seen seen;
-    for (;;) {
-      const Statement* s = Next();
-      if (s == nullptr) Fail(head.line, name + " has no 'end'");
-      const std::string& key = s->keyword();
-      if (key == "end") {
-        ExpectValues(*s, 0);
-        break;
-      }
-      if (key == "control" || key == "window") {
-        Fail(s->line, Shown(key) + " inside " + name + ": its 'end' is missing");
-      }
-      seen.Once(*s);
-      if (key == "at") {
-        ExpectValues(*s, 2);
-        control.x = NumberAt(*s, 1, -kMaxCoordinate, kMaxCoordinate);
-        control.y = NumberAt(*s, 2, -kMaxCoordinate, kMaxCoordinate);
-      } else if (key == "size") {
-        ExpectValues(*s, 2);
-        control.width = NumberAt(*s, 1, 0, kMaxCoordinate);
-        control.height = NumberAt(*s, 2, 0, kMaxCoordinate);
-      } else if (key == "text") {
-        AppliesTo(*s, control, {ControlKind::String, ControlKind::Button, ControlKind::Prompt});
-        ExpectValues(*s, 1);
-        control.text = TextAt(*s, 1);
-      } else if (key == "picture") {
-        AppliesTo(*s, control, {ControlKind::Image, ControlKind::Entry});
-        ExpectValues(*s, 1);
-        (control.kind == ControlKind::Image ? control.picture : control.entryPicture) =
-            TextAt(*s, 1);
-      } else if (key == "use") {
-        AppliesTo(*s, control, {ControlKind::Entry});
-        ExpectValues(*s, 1);
-        control.binding = Label(*s, 1);
-        control.bound = true;
-      } else if (key == "font") {
-        ParseControlFont(*s, control);
-      } else if (key == "trn") {
-        ExpectValues(*s, 0);
-        control.trn = true;
-      } else if (key == "center") {
-        AppliesTo(*s, control, {ControlKind::String});
-        ExpectValues(*s, 0);
-        control.center = true;
-      } else if (key == "centered") {
-        AppliesTo(*s, control, {ControlKind::Image});
-        ExpectValues(*s, 0);
-        control.centered = true;
-      } else if (key == "default") {
-        AppliesTo(*s, control, {ControlKind::Button});
-        ExpectValues(*s, 0);
-        control.isDefault = true;
-      } else {
-        Misplaced(*s, "in a control");
-      }
-    }
-    if (!seen.Has("at")) Fail(head.line, name + " has no 'at'");
-    if (!seen.Has("size")) Fail(head.line, name + " has no 'size'");
-    return control;
+  for (const Rule<Def>& rule : grammar.rules) {
+    const std::string keyword(rule.keyword);
+    if (rule.required && !seen.Has(keyword)) Fail(head.line, name + " has no '" + keyword + "'");
   }
+}
 
-  static void AppliesTo(const Statement& s, const ControlDef& control,
-                        std::initializer_list<ControlKind> kinds) {
-    if (std::find(kinds.begin(), kinds.end(), control.kind) != kinds.end()) return;
-    Fail(s.line, Shown(s.keyword()) + " does not apply to " +
-                     std::string(ControlKindName(control.kind)) + " controls");
+WindowDef Parser::ParseWindow(const Statement& head) {
+  ExpectValues(head, 1);
+  WindowDef window;
+  window.label = Label(head, 1);
+  ParseBlock(head, "window " + Shown(window.label), kWindowGrammar, window);
+  return window;
+}
+
+ControlDef Parser::ParseControl(const Statement& head, int expectedNumber) {
+  ExpectValues(head, 3);
+  ControlDef control;
+  control.line = head.line;
+  control.number = NumberAt(head, 1, 1, 65535);
+  if (control.number != expectedNumber) {
+    Fail(head.line, "control number " + std::to_string(control.number) +
+                        " is out of order: the next control is number " +
+                        std::to_string(expectedNumber));
   }
-
-  static void ParseControlFont(const Statement& s, ControlDef& control) {
-    if (s.values() == 1 && s.tokens[1].type == TokenType::Word) {
-      if (s.tokens[1].value == "none") return;
-      if (s.tokens[1].value == "window") {
-        control.useWindowFont = true;
-        return;
-      }
-    }
-    if (s.values() >= 1 && s.tokens[1].type == TokenType::Word) {
-      Fail(s.line, "unknown font " + Shown(s.tokens[1].value) +
-                       ": a font is none, window or a face in double quotes");
-    }
-    control.font = ParseFont(s, 1);
-  }
-
-  std::vector<Statement> statements_;
-  std::size_t next_ = 0;
-};
+  const std::string& kindName = WordAt(head, 2);
+  const std::optional<ControlKind> kind = KindNamed(kindName);
+  if (!kind) Fail(head.line, "unknown control kind " + Shown(kindName));
+  control.kind = *kind;
+  control.label = Label(head, 3);
+  ParseBlock(head, "control " + std::to_string(control.number), kControlGrammar, control);
+  return control;
+}
 
 }  // namespace
 

@@ -16,7 +16,6 @@ void Main() {
   loc.EditWindow =
       runtime::CreateWindowFromDefinition(kWindowModule, kEditWindowLabel, {&loc.LOC_SITE});
   loc.MainController = std::make_unique<MainWindowController>(loc);
-  loc.MainToolbar = framework::Toolbar{};
 
   const std::uint8_t result = loc.MainController->Execute();
   runtime::ThreadCopyOf(AppResponse) = result;

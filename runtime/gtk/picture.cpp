@@ -1,9 +1,9 @@
 #include "runtime/gtk/picture.h"
 
 #include <algorithm>
-#include <cctype>
 #include <span>
 
+#include "runtime/ascii_text.h"
 #include "runtime/resources.h"
 
 namespace zorv::runtime::gtk {
@@ -14,8 +14,7 @@ GRef<GdkPixbuf> Decode(const std::string& fileName, std::span<const std::byte> b
   std::string type;
   if (const auto dot = fileName.rfind('.'); dot != std::string::npos)
     type = fileName.substr(dot + 1);
-  std::transform(type.begin(), type.end(), type.begin(),
-                 [](unsigned char c) { return static_cast<char>(std::tolower(c)); });
+  std::transform(type.begin(), type.end(), type.begin(), AsciiLower);
   GdkPixbufLoader* loader =
       type.empty() ? nullptr : gdk_pixbuf_loader_new_with_type(type.c_str(), nullptr);
   if (loader == nullptr) loader = gdk_pixbuf_loader_new();

@@ -30,8 +30,8 @@ class GuideAddressTest : public ::testing::Test {
  protected:
   void MoveTo(const std::string& directory) { ASSERT_EQ(chdir(directory.c_str()), 0); }
 
-  tests::ScratchTree tree_;
-  tests::WorkingDirectoryGuard guard_;
+  test::ScratchTree tree_;
+  test::WorkingDirectoryGuard guard_;
 };
 
 TEST_F(GuideAddressTest, LongWorkingDirectoriesAreCutAt255) {
@@ -98,7 +98,7 @@ TEST_F(GuideAddressTest, DirectoryBelowAnUnlistableParentStillGivesTheAddress) {
   tree_.SetMode(tree_.root(), 0755);
   tree_.SetMode(locked, 0311);  // passable but not listable, for its owner as for others
 
-  const std::optional<std::string> answer = tests::RunWithoutPrivileges([&] {
+  const std::optional<std::string> answer = test::RunWithoutPrivileges([&] {
     DIR* listing = opendir(locked.c_str());
     const bool refused = listing == nullptr && errno == EACCES;
     if (listing != nullptr) {

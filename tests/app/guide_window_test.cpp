@@ -54,7 +54,7 @@ std::string WorkingDirectory() {
 
 class GuideWindowTest : public ::testing::Test {
  protected:
-  GuideWindowTest() : toolkit(testing::StartFakeRuntime()) {
+  GuideWindowTest() : toolkit(test::StartFakeRuntime()) {
     ConstructProgramObjects();
     ConstructThreadObjects();
     AppErrors->Setup(AppErrorStatus);
@@ -78,11 +78,30 @@ class GuideWindowTest : public ::testing::Test {
     toolkit.script.assign(steps.begin(), steps.end());
     Main();
   }
-  std::vector<std::string> After(std::size_t from) const {
-    return {journal.begin() + from, journal.end()};
+  // What the journal holds after the window has opened and before the user does anything: the
+  // base handling has given the focus to the first control that takes it, then the guide page
+  // is shown in a fresh browser that takes the pane's grab handles.
+  std::vector<std::string> Opening() const {
+    return {"focus " + std::to_string(BUTTON1), "create grab=off", "ambient -711 grab=on", home};
+  }
+  // Home: the old browser goes, and the guide page comes in a fresh one.
+  std::vector<std::string> Home() const {
+    return {"release", "create grab=on", "ambient -711 grab=on", home};
+  }
+  // GO: the old browser goes, and a fresh one, which has the grab handles already, is sent on.
+  static std::vector<std::string> Go(const std::string& call) {
+    return {"release", "create grab=on", call};
+  }
+  // The last browser goes with the window.
+  static std::vector<std::string> Closing() { return {"release"}; }
+
+  static std::vector<std::string> Joined(std::initializer_list<std::vector<std::string>> parts) {
+    std::vector<std::string> all;
+    for (const auto& part : parts) all.insert(all.end(), part.begin(), part.end());
+    return all;
   }
 
-  testing::FakeToolkit& toolkit;
+  test::FakeToolkit& toolkit;
   std::vector<std::string> journal;
   std::string home;
 };
@@ -111,40 +130,28 @@ TEST_F(GuideWindowTest, GoSendsTheTypedTextWithoutOuterBlanksAsOneArgument) {
       {"     ", "navigate()"},
   };
   std::vector<std::function<void()>> steps;
+  // An unchanged entry stores nothing, so an empty first text never went through the entry.
+  std::vector<std::string> expected = Opening();
   for (const auto& c : cases) {
     steps.push_back([this, typed = c.typed] {
       toolkit.Type(LOC_SITE, typed);
       toolkit.Click(BUTTON1);
     });
+    expected = Joined({expected, Go(c.call)});
   }
   RunMain(steps);
-  std::size_t at = 4;  // after the opening
-  for (const auto& c : cases) {
-    SCOPED_TRACE(c.typed);
-    ASSERT_LE(at + 3, journal.size());
-    // An unchanged entry stores nothing, so an empty first text never went through the entry.
-    EXPECT_EQ((std::vector<std::string>{journal[at], journal[at + 1], journal[at + 2]}),
-              (std::vector<std::string>{"release", "create grab=on", c.call}));
-    at += 3;
-  }
+  EXPECT_EQ(journal, Joined({expected, Closing()}));
 }
 
 TEST_F(GuideWindowTest, HomeGoesBackToTheGuidePageAndLeavesTheTypedTextForTheNextGo) {
-  std::size_t mark = 0;
   RunMain({
       [&] {
         toolkit.Type(LOC_SITE, "first.htm");
         toolkit.Click(BUTTON2);
       },
-      [&] {
-        mark = journal.size();
-        toolkit.Click(BUTTON1);
-      },
+      [&] { toolkit.Click(BUTTON1); },
   });
-  EXPECT_EQ(std::vector<std::string>(journal.begin() + 4, journal.begin() + 8),
-            (std::vector<std::string>{"release", "create grab=on", "ambient -711 grab=on", home}));
-  EXPECT_EQ(std::vector<std::string>(journal.begin() + mark, journal.begin() + mark + 3),
-            (std::vector<std::string>{"release", "create grab=on", "navigate([first.htm])"}));
+  EXPECT_EQ(journal, Joined({Opening(), Home(), Go("navigate([first.htm])"), Closing()}));
 }
 
 TEST_F(GuideWindowTest, LeavingTheEntryOrClickingAnythingElseNavigatesNowhere) {
@@ -153,7 +160,8 @@ TEST_F(GuideWindowTest, LeavingTheEntryOrClickingAnythingElseNavigatesNowhere) {
     toolkit.Tab(BUTTON2);
     toolkit.Click(IMAGE1);
   }});
-  EXPECT_EQ(journal.size(), 5u) << "only the opening's browser, released at the end";
+  EXPECT_EQ(journal, Joined({Opening(), Closing()}))
+      << "only the opening's browser, released at the end";
 }
 
 TEST_F(GuideWindowTest, WithoutTheBrowserComponentThePaneStaysEmptyAndNothingIsShown) {

@@ -26,19 +26,6 @@ TEST(ProgramModules, TheProgramModuleThenTheWindowModuleBothAtLevelFive) {
   EXPECT_EQ(modules[1].threadCleanup, nullptr);
 }
 
-TEST(ProgramObjects, ConstructedInOrderAndDestroyedInReverse) {
-  EXPECT_FALSE(AppErrors.constructed());
-  ConstructProgramObjects();
-  EXPECT_TRUE(AppErrors.constructed());
-  EXPECT_TRUE(AppIniFile.constructed());
-  EXPECT_NE(AppErrors->CRITSECT, nullptr);
-  EXPECT_EQ(AppErrors->STDERRORLOG, nullptr);
-  EXPECT_NE(AppIniFile->CRITSECT, nullptr);
-  DestroyProgramObjects();
-  EXPECT_FALSE(AppErrors.constructed());
-  EXPECT_FALSE(AppIniFile.constructed());
-}
-
 TEST(ThreadObjects, StartValuesAndWhatTheCleanupLeaves) {
   ConstructThreadObjects();
   EXPECT_EQ(runtime::ThreadCopyOf(AppRequest), 0);

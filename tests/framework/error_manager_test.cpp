@@ -113,7 +113,7 @@ TEST(ErrorManager, ABlankNewestNameIsNotRemovedAndAThreadWithoutEntriesRemovesNo
 }
 
 TEST(ErrorManager, AReportFillsTheCallersStatusAndShowsTheWholeText) {
-  testing::FakeToolkit& toolkit = testing::StartFakeRuntime();
+  test::FakeToolkit& toolkit = test::StartFakeRuntime();
   toolkit.messages.clear();
   ErrorStatusConstructor(StatusCopy());
   ErrorManager errors;

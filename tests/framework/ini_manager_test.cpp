@@ -67,7 +67,7 @@ class IniManagerTest : public testing::Test {
     return loaded;
   }
 
-  tests::ScratchTree dir_;
+  test::ScratchTree dir_;
   std::string file_ = dir_.root() + "/ZORV.INI";
 };
 
@@ -244,7 +244,7 @@ TEST_F(IniManagerTest, OtherStorageKindTouchesNoFile) {
 // The program passes the bare name "ZORV.INI"; it must land in the configuration directory.
 // GLib reads XDG_CONFIG_HOME once per process, so one scratch home serves the whole process.
 TEST(IniManagerConfigDirTest, BareNameLandsInConfigDir) {
-  static const tests::ScratchTree base;
+  static const test::ScratchTree base;
   static const std::string config = [] {
     const std::string path = base.root() + "/config";
     g_setenv("XDG_CONFIG_HOME", path.c_str(), TRUE);

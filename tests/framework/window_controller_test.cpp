@@ -78,7 +78,7 @@ TEST(WindowController, SetupPreparesAndTeardownUndoesOnce) {
 
 class ControllerWindowTest : public ::testing::Test {
  protected:
-  ControllerWindowTest() : toolkit(testing::StartFakeRuntime()) {
+  ControllerWindowTest() : toolkit(test::StartFakeRuntime()) {
     toolkit.script.clear();
     toolkit.messages.clear();
     runtime::LinkEntryControl();
@@ -86,7 +86,7 @@ class ControllerWindowTest : public ::testing::Test {
     runtime::LinkImageControl();
   }
   ~ControllerWindowTest() override { runtime::UnlinkAllControlKinds(); }
-  testing::FakeToolkit& toolkit;
+  test::FakeToolkit& toolkit;
   runtime::FixedText<255> site{"typed before"};
 };
 

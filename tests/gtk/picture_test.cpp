@@ -11,6 +11,7 @@
 #include "runtime/dialog_units.h"
 #include "runtime/gtk/gtk_window_peer.h"
 #include "runtime/window_definition.h"
+#include "support/scratch_tree.h"
 
 namespace zorv::runtime::gtk {
 namespace {
@@ -20,17 +21,7 @@ class GtkTest : public ::testing::Test {
   static void SetUpTestSuite() { ASSERT_TRUE(gtk_init_check(nullptr, nullptr)) << "no display"; }
 
   // A scratch working directory for the test.
-  GtkTest() {
-    char pattern[] = "/tmp/zorv-picture.XXXXXX";
-    dir_ = mkdtemp(pattern);
-    char buffer[4096];
-    old_ = getcwd(buffer, sizeof buffer);
-    EXPECT_EQ(chdir(dir_.c_str()), 0);
-  }
-  ~GtkTest() override {
-    EXPECT_EQ(chdir(old_.c_str()), 0);
-    std::system(("rm -rf '" + dir_ + "'").c_str());
-  }
+  GtkTest() { EXPECT_EQ(chdir(tree_.root().c_str()), 0); }
 
   // A solid red GIF of the size, unlike either of the program's own pictures.
   void MakeGif(const std::string& name, int width, int height) {
@@ -39,8 +30,8 @@ class GtkTest : public ::testing::Test {
     ASSERT_EQ(std::system(command.c_str()), 0);
   }
 
-  std::string dir_;
-  std::string old_;
+  test::ScratchTree tree_;
+  test::WorkingDirectoryGuard guard_;
 };
 
 TEST_F(GtkTest, TheProgramsOwnPictureWinsOverAFileOfTheSameName) {

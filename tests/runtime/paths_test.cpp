@@ -50,8 +50,8 @@ class PathsTest : public ::testing::Test {
     return out;
   }
 
-  tests::ScratchTree tree_;
-  tests::WorkingDirectoryGuard guard_;
+  test::ScratchTree tree_;
+  test::WorkingDirectoryGuard guard_;
 };
 
 TEST_F(PathsTest, LongFormIsTheFoldedAbsolutePathInStoredNames) {
@@ -167,7 +167,7 @@ TEST_F(PathsTest, UnlistableParentStopsExpansionButKeepsTheRest) {
   tree_.SetMode(root(), 0755);
   tree_.SetMode(locked, 0311);  // passable but not listable, for its owner as for others
 
-  const std::optional<std::string> answer = tests::RunWithoutPrivileges([&] {
+  const std::optional<std::string> answer = test::RunWithoutPrivileges([&] {
     std::string lines;
     DIR* listing = opendir(locked.c_str());
     const bool refused = listing == nullptr && errno == EACCES;

@@ -39,7 +39,7 @@ TEST(StartupOrder, HighestLevelFirstAndListOrderWithinALevel) {
       {5, ZORV_SAY("init:window"), nullptr, nullptr, nullptr},
       {5, ZORV_SAY("init:framework"), ZORV_SAY("cleanup:framework"), nullptr, nullptr},
   };
-  static testing::FakeToolkit toolkit;
+  static test::FakeToolkit toolkit;
   static ProgramDescriptor descriptor;
   descriptor.modules = modules;
   descriptor.toolkit = &toolkit;
@@ -61,7 +61,7 @@ TEST(ProcessDeathTest, StartupRunsEachInitThenItsThreadInitAndTheHaltRunsTheReve
   static const ModuleRecord modules[] = {
       {5, ZORV_SAY("init"), ZORV_SAY("cleanup"), ZORV_SAY("threadinit"), ZORV_SAY("threadcleanup")},
   };
-  static testing::FakeToolkit toolkit;
+  static test::FakeToolkit toolkit;
   toolkit.refusal = "no display here";
   static ProgramDescriptor descriptor;
   descriptor.modules = modules;
@@ -80,7 +80,7 @@ TEST(ProcessDeathTest, RefusedStartupRunsNoRoutineAndSaysWhy) {
   static const ModuleRecord modules[] = {
       {5, nullptr, ZORV_SAY("cleanup"), nullptr, ZORV_SAY("threadcleanup")},
   };
-  static testing::FakeToolkit toolkit;
+  static test::FakeToolkit toolkit;
   static ProgramDescriptor descriptor;
   descriptor.modules = modules;
   descriptor.toolkit = &toolkit;

@@ -191,7 +191,7 @@ std::vector<std::string> Entries(const std::string& dir) {
 
 class ProfileFileTest : public testing::Test {
  protected:
-  tests::ScratchTree dir_;
+  test::ScratchTree dir_;
   std::string file_ = dir_ / "settings.ini";
 };
 
@@ -262,7 +262,7 @@ TEST_F(ProfileFileTest, ReadOnlyFileRefusesWriteAndStaysAsItWas) {
 }
 
 TEST_F(ProfileFileTest, SymbolicLinkStaysLinkAndTargetChanges) {
-  const tests::ScratchTree elsewhere;
+  const test::ScratchTree elsewhere;
   const std::string target = elsewhere / "real.ini";
   WriteAll(target, "[s]\nk=1\n");
   // One absolute link, and a relative link to it, so that the chain is followed.
@@ -355,7 +355,7 @@ TEST_F(ProfileFileTest, ReadOnlyFolderRefusesWriteAndKeepsFile) {
   }
   const auto writeWithFolder = [&](mode_t mode, const char* value) {
     EXPECT_EQ(chmod(dir_.root().c_str(), mode), 0);
-    return tests::RunWithoutPrivileges([&] {
+    return test::RunWithoutPrivileges([&] {
       return std::string(WriteProfileString("s", "k", value, file_) ? "written" : "refused");
     });
   };
@@ -378,7 +378,7 @@ struct ScratchConfigHome {
   ScratchConfigHome() : config(base.root() + "/config") {
     g_setenv("XDG_CONFIG_HOME", config.c_str(), TRUE);
   }
-  tests::ScratchTree base;
+  test::ScratchTree base;
   std::string config;
 };
 
@@ -412,7 +412,7 @@ TEST_F(ProfileConfigDirTest, BareNameLandsInConfigDirCreatedPrivate) {
 
 TEST_F(ProfileConfigDirTest, SameFileFromAnyWorkingDirectory) {
   ASSERT_TRUE(WriteProfileString("s", "k", "v", "ZORV.INI"));
-  const tests::ScratchTree elsewhere;
+  const test::ScratchTree elsewhere;
   const fs::path saved = fs::current_path();
   fs::current_path(elsewhere.root());
   const std::string read = GetProfileString("s", "k", "dflt", "ZORV.INI");

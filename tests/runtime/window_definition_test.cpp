@@ -36,38 +36,46 @@ struct ExpectedControl {
   std::string text, picture, entryPicture, binding;
   int x, y, width, height;
   std::optional<FontDef> font;
-  bool useWindowFont, trn, centered, center, isDefault;
+  std::string flags;  // the switches that are on, as Flags() names them
 };
 
 FontDef Font(std::string face, int points, int weight, int charset, bool italic = false) {
   return FontDef{std::move(face), points, weight, italic, charset};
 }
 
+// The control's switches that are on, by name, in the order of the stored form's keywords.
+std::string Flags(const ControlDef& c) {
+  std::string flags;
+  for (const auto& [on, name] :
+       {std::pair{c.trn, "trn"}, std::pair{c.centered, "centered"}, std::pair{c.center, "center"},
+        std::pair{c.isDefault, "default"}}) {
+    if (on) flags += flags.empty() ? name : std::string(" ") + name;
+  }
+  return flags;
+}
+
 std::vector<ExpectedControl> GuideWindowControls() {
   const auto none = std::nullopt;
+  const bool italic = true;
   return {
       // no. label        kind                  text         picture             entry    use
-      {1, "?OLE", ControlKind::Ole, "", "", "", "", 2, 29, 397, 239, none,
-       /*window font*/ true, /*trn*/ true, false, false, false},
-      {2, "?IMAGE1", ControlKind::Image, "", "logo.gif", "", "", 1, -1, 38, 30, none, false, false,
-       /*centered*/ true, false, false},
+      {1, "?OLE", ControlKind::Ole, "", "", "", "", 2, 29, 397, 239, none, "trn"},
+      {2, "?IMAGE1", ControlKind::Image, "", "logo.gif", "", "", 1, -1, 38, 30, none, "centered"},
       {3, "?IMAGE2", ControlKind::Image, "", "company_name.gif", "", "", 37, -1, 217, 30, none,
-       false, false, /*centered*/ true, false, false},
-      {4, "?PANEL1", ControlKind::Panel, "", "", "", "", 263, 0, 135, 28, none, false, false, false,
-       false, false},
+       "centered"},
+      {4, "?PANEL1", ControlKind::Panel, "", "", "", "", 263, 0, 135, 28, none, ""},
       {5, "?STRING1", ControlKind::String, "Quorendal", "", "", "", 266, 6, 130, 9,
-       Font("Times New Roman", 10, 400, 0, /*italic*/ true), false, /*trn*/ true, false, false,
-       false},
+       Font("Times New Roman", 10, 400, 0, italic), "trn"},
       {6, "?STRING2", ControlKind::String, "ZORV", "", "", "", 319, 15, 20, 12,
-       Font("Tahoma", 12, 700, 178), false, /*trn*/ true, false, /*center*/ true, false},
+       Font("Tahoma", 12, 700, 178), "trn center"},
       {7, "?BUTTON1", ControlKind::Button, "GO", "", "", "", 261, 271, 28, 13,
-       Font("Times New Roman", 12, 400, 0), false, /*trn*/ true, false, false, /*default*/ true},
+       Font("Times New Roman", 12, 400, 0), "trn default"},
       {8, "?PROMPT1", ControlKind::Prompt, "Address :", "", "", "", 3, 272, 33, 9,
-       Font("Times New Roman", 12, 400, 178), false, false, false, false, false},
+       Font("Times New Roman", 12, 400, 178), ""},
       {9, "?LOC:SITE", ControlKind::Entry, "", "", "@s255", "LOC:SITE", 37, 273, 222, 10,
-       Font("MS Sans Serif", 8, 400, 0), false, false, false, false, false},
+       Font("MS Sans Serif", 8, 400, 0), ""},
       {10, "?BUTTON2", ControlKind::Button, "Home", "", "", "", 353, 272, 45, 13,
-       Font("Times New Roman", 12, 400, 0), false, /*trn*/ true, false, false, false},
+       Font("Times New Roman", 12, 400, 0), "trn"},
   };
 }
 
@@ -105,11 +113,7 @@ void ExpectGuideWindow(const WindowDef& window) {
     EXPECT_EQ(c.width, e.width);
     EXPECT_EQ(c.height, e.height);
     EXPECT_EQ(c.font, e.font);
-    EXPECT_EQ(c.useWindowFont, e.useWindowFont);
-    EXPECT_EQ(c.trn, e.trn);
-    EXPECT_EQ(c.centered, e.centered);
-    EXPECT_EQ(c.center, e.center);
-    EXPECT_EQ(c.isDefault, e.isDefault);
+    EXPECT_EQ(Flags(c), e.flags);
     EXPECT_GT(c.line, 0);
   }
 }
@@ -194,7 +198,7 @@ TEST(WindowDefinitionFormTest, LeavesWhatIsNotGivenAtItsDefault) {
   ASSERT_EQ(w.controls.size(), 1u);
   const ControlDef& c = w.controls[0];
   EXPECT_FALSE(c.font.has_value());
-  EXPECT_FALSE(c.useWindowFont || c.trn || c.bound || c.isDefault);
+  EXPECT_FALSE(c.trn || c.bound || c.isDefault);
 }
 
 struct DamagedCase {

@@ -21,7 +21,7 @@ void LinkAll() {
 
 class WindowTest : public ::testing::Test {
  protected:
-  WindowTest() : toolkit(testing::StartFakeRuntime()) {
+  WindowTest() : toolkit(test::StartFakeRuntime()) {
     toolkit.withoutKinds.clear();
     toolkit.script.clear();
     LinkAll();
@@ -38,7 +38,7 @@ class WindowTest : public ::testing::Test {
     return events;
   }
 
-  testing::FakeToolkit& toolkit;
+  test::FakeToolkit& toolkit;
   FixedText<255> site;
 };
 

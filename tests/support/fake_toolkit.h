@@ -14,7 +14,7 @@
 #include "runtime/toolkit.h"
 #include "runtime/window.h"
 
-namespace zorv::testing {
+namespace zorv::test {
 
 class FakeToolkit;
 
@@ -149,4 +149,4 @@ inline FakeToolkit& StartFakeRuntime() {
   return toolkit;
 }
 
-}  // namespace zorv::testing
+}  // namespace zorv::test

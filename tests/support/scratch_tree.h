@@ -17,7 +17,7 @@
 #include <string_view>
 #include <vector>
 
-namespace zorv::tests {
+namespace zorv::test {
 
 // A fresh directory under the temporary directory, removed with all it holds. Its name is the
 // canonical one, as getcwd reports it, so that tests can compare against it directly.
@@ -165,4 +165,4 @@ inline std::optional<std::string> RunWithoutPrivileges(const std::function<std::
   return answer;
 }
 
-}  // namespace zorv::tests
+}  // namespace zorv::test
