@@ -87,9 +87,13 @@ GtkWindowPeer::GtkWindowPeer(Window& window, const WindowDef& definition)
   g_signal_connect(toplevel_, "delete-event", G_CALLBACK(OnDelete), this);
   g_signal_connect(toplevel_, "realize", G_CALLBACK(OnRealize), this);
   g_signal_connect(toplevel_, "configure-event", G_CALLBACK(OnConfigure), this);
+  // A window that another program destroys is closed, as the close box would close it.
+  destroyedOutside_ = std::make_unique<DestroyedOutsideWatch>(
+      toplevel_, [this] { window_.Post(Event::CloseWindow); });
 }
 
 GtkWindowPeer::~GtkWindowPeer() {
+  destroyedOutside_.reset();
   g_signal_handlers_disconnect_by_data(toplevel_, this);
   gtk_widget_destroy(toplevel_);
 }

@@ -7,6 +7,7 @@
 #include <memory>
 
 #include "runtime/dialog_units.h"
+#include "runtime/gtk/destroyed_outside.h"
 #include "runtime/gtk/gobject_ptr.h"
 #include "runtime/toolkit.h"
 #include "runtime/window.h"
@@ -43,6 +44,7 @@ class GtkWindowPeer final : public WindowPeer {
   GtkWidget* layout_ = nullptr;
   int lastWidth_ = 0;
   int lastHeight_ = 0;
+  std::unique_ptr<DestroyedOutsideWatch> destroyedOutside_;
 };
 
 // The dialog unit of a font as this machine renders it.

@@ -533,6 +533,17 @@ class Zorv:
         """Asks the window manager to close the window, as its close command does."""
         _run(["wmctrl", "-i", "-c", hex(self.window())])
 
+    def destroy_window(self):
+        """Destroys the window on the display as another program can (XDestroyWindow), without
+        asking the program or the window manager."""
+        _run(["xdotool", "windowclose", str(self.window())])
+
+    def toolkit_complaints(self):
+        """The warnings and critical messages that the program's libraries wrote so far."""
+        with self._changed:
+            lines = self.stdout_lines + self.stderr_lines
+        return [line for line in lines if re.match(r"^\(zorv:\d+\): .*-(WARNING|CRITICAL) \*\*", line)]
+
     def close_box_point(self):
         """The screen point of the caption's close box. xfwm4's caption carries its buttons
         as squares of the caption's height, the close box rightmost."""
