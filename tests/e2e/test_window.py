@@ -9,6 +9,7 @@ import subprocess
 import tempfile
 import unittest
 
+from known_font import MeasuringFont
 from zorv_e2e import (ENTRY, GO, HOME, IMAGE1, IMAGE2, OLE, PANEL1, PROMPT1, SOURCE_DIR, STRING1,
                       STRING2, BINARY, Image, Rect, Zorv, make_workdir, solid_gif, work_area,
                       xprop_atoms, xprop_numbers, xprop_string)
@@ -54,6 +55,12 @@ def to_pixels(units, x_units, y_units):
     """Dialog units to pixels, for an average character width and a character height."""
     width, height = units
     return mul_div(x_units, 2 * width, 8), mul_div(y_units, height, 8)
+
+
+def centre_y(rect):
+    """The row of a rectangle's centre, as the toolkit works it out when it orders widgets by
+    their places on screen."""
+    return rect.y + rect.height // 2
 
 
 def dialog_units_of(controls):
@@ -330,8 +337,8 @@ class EntryTest(unittest.TestCase):
         self.addCleanup(shutil.rmtree, self.workdir, True)
         self.zorv = None
 
-    def open(self):
-        self.zorv = start_opened(self.workdir)
+    def open(self, extra_env=None):
+        self.zorv = start_opened(self.workdir, extra_env=extra_env)
         self.addCleanup(self.zorv.stop)
 
     def type_into_entry(self, text):
@@ -358,13 +365,24 @@ class EntryTest(unittest.TestCase):
         self.assertEqual([], self.zorv.find_all_log(r"^accepted: 9$", start, go))
 
     def test_tab_moves_on_in_creation_order(self):
-        self.open()
-        self.type_into_entry("/nowhere")
+        # With this font GO's centre and the entry's lie on one row, where an order by places
+        # on screen would put the entry first, because it stands further left.
+        self.open(MeasuringFont().install(self.workdir))
+        controls = self.zorv.controls()
+        self.assertEqual(centre_y(controls[GO].rect), centre_y(controls[ENTRY].rect))
+        self.assertLess(controls[ENTRY].rect.x, controls[GO].rect.x)
+        self.zorv.activate()
         start = self.zorv.mark()
+        self.zorv.click_control(GO)
+        go, _ = self.zorv.wait_for_log(r"^accepted: 7$", start)
+        # From GO to the entry, and from the entry to Home.
+        self.zorv.key("Tab")
+        self.zorv.type_text("/nowhere")
         self.zorv.key("Tab", "space")
-        stored, _ = self.zorv.wait_for_log(r"^accepted: 9$", start)
+        stored, _ = self.zorv.wait_for_log(r"^accepted: 9$", go + 1)
         _, pressed = self.zorv.wait_for_log(r"^accepted: (\d+)$", stored + 1)
         self.assertEqual("10", pressed.group(1))
+        self.assertEqual([], self.zorv.find_all_log(r"^accepted: ", go + 1, stored))
 
     def test_go_and_enter_store_the_text_first_and_send_it(self):
         presses = {
