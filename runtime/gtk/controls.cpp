@@ -41,7 +41,7 @@ class DrawnPeer : public ControlPeer {
   DrawnPeer(GtkWindowPeer& window, const ControlDef& def)
       : window_(window), def_(def), rect_(window.Place(def)), area_(gtk_drawing_area_new()) {
     g_signal_connect(area_, "draw", G_CALLBACK(OnDraw), this);
-    window.Put(area_, rect_);
+    window.Put(area_, def);
   }
   ~DrawnPeer() override {
     g_signal_handlers_disconnect_by_data(area_, this);
@@ -163,7 +163,7 @@ class ButtonPeer final : public ControlPeer {
     AddWidgetCss(button_, kCompactCss);
     AddWidgetCss(gtk_bin_get_child(GTK_BIN(button_)), FontCss(FontOf(def, window)));
     g_signal_connect(button_, "clicked", G_CALLBACK(OnClicked), this);
-    window.Put(button_, rect_);
+    window.Put(button_, def);
     if (def.isDefault) {
       gtk_widget_set_can_default(button_, TRUE);
       gtk_window_set_default(window.toplevel(), button_);
@@ -214,7 +214,7 @@ class EntryPeer final : public ControlPeer {
     gtk_entry_set_activates_default(GTK_ENTRY(entry_), TRUE);
     g_signal_connect(entry_, "changed", G_CALLBACK(OnChanged), this);
     g_signal_connect(toplevel_, "set-focus", G_CALLBACK(OnSetFocus), this);
-    window.Put(entry_, rect_);
+    window.Put(entry_, def);
     TakeLabel(toplevel_, entry_);
   }
   ~EntryPeer() override {
@@ -270,7 +270,7 @@ std::unique_ptr<ControlPeer> MakeOleHost(WindowPeer& peer, Control& control) {
   auto& window = static_cast<GtkWindowPeer&>(peer);
   const ControlPeer::Rect rect = window.Place(control.definition());
   GtkWidget* area = gtk_box_new(GTK_ORIENTATION_VERTICAL, 0);
-  window.Put(area, rect);
+  window.Put(area, control.definition());
   auto host = std::make_unique<OleHost>(area, rect);
   // The shared web process starts now rather than with the first browser, so that it boots
   // while the rest of the window is made and shown.

@@ -3,6 +3,8 @@
 #include <string>
 
 #include "runtime/gtk/gobject_ptr.h"
+#include "runtime/gtk/gtk_compat.h"
+#include "runtime/log.h"
 
 namespace zorv::runtime::gtk {
 namespace {
@@ -87,9 +89,14 @@ GtkWindowPeer::GtkWindowPeer(Window& window, const WindowDef& definition)
   g_signal_connect(toplevel_, "delete-event", G_CALLBACK(OnDelete), this);
   g_signal_connect(toplevel_, "realize", G_CALLBACK(OnRealize), this);
   g_signal_connect(toplevel_, "configure-event", G_CALLBACK(OnConfigure), this);
+  // A window that another program destroys is closed, as the close box would close it.
+  destroyedOutside_ = std::make_unique<DestroyedOutsideWatch>(
+      toplevel_, [this] { window_.Post(Event::CloseWindow); });
 }
 
 GtkWindowPeer::~GtkWindowPeer() {
+  destroyedOutside_.reset();
+  for (const Placed& placed : placed_) g_signal_handlers_disconnect_by_data(placed.widget, this);
   g_signal_handlers_disconnect_by_data(toplevel_, this);
   gtk_widget_destroy(toplevel_);
 }
@@ -107,6 +114,14 @@ void GtkWindowPeer::Show() {
                     area.y + (area.height - height) / 2);
   }
   if (definition_.maximize) gtk_window_maximize(toplevel());
+  // The keyboard follows the controls' creation order, not their places on screen: left to
+  // itself the toolkit orders them by their centres, and controls whose centres share a row
+  // would go left to right whatever the definition says.
+  GList* order = nullptr;
+  for (auto it = placed_.rbegin(); it != placed_.rend(); ++it)
+    order = g_list_prepend(order, it->widget);
+  SetFocusChain(GTK_CONTAINER(layout_), order);
+  g_list_free(order);
   gtk_widget_show_all(toplevel_);
 }
 
@@ -120,9 +135,34 @@ ControlPeer::Rect GtkWindowPeer::Place(const ControlDef& control) const {
           units_.ToPixelsY(control.height)};
 }
 
-void GtkWindowPeer::Put(GtkWidget* widget, const ControlPeer::Rect& rect) {
+void GtkWindowPeer::Put(GtkWidget* widget, const ControlDef& control) {
+  const ControlPeer::Rect rect = Place(control);
   gtk_widget_set_size_request(widget, rect.width, rect.height);
   gtk_layout_put(GTK_LAYOUT(layout_), widget, rect.x, rect.y);
+  placed_.push_back({widget, &control});
+  g_signal_connect(widget, "size-allocate", G_CALLBACK(OnControlAllocated), this);
+  g_signal_connect(widget, "destroy", G_CALLBACK(OnControlDestroyed), this);
+}
+
+void GtkWindowPeer::OnControlAllocated(GtkWidget* widget, GdkRectangle* allocation, gpointer self) {
+  // What the control got, which is not always what it asked for: a widget never gets less
+  // than its own minimum size.
+  for (Placed& placed : static_cast<GtkWindowPeer*>(self)->placed_) {
+    if (placed.widget != widget) continue;
+    const GdkRectangle& a = *allocation;
+    const GdkRectangle& last = placed.allocated;
+    if (a.x == last.x && a.y == last.y && a.width == last.width && a.height == last.height) return;
+    placed.allocated = a;
+    LogDebug("allocated " + std::to_string(placed.control->number) + " " + placed.control->label +
+             ": " + std::to_string(a.x) + "," + std::to_string(a.y) + " " +
+             std::to_string(a.width) + "x" + std::to_string(a.height));
+    return;
+  }
+}
+
+void GtkWindowPeer::OnControlDestroyed(GtkWidget* widget, gpointer self) {
+  std::erase_if(static_cast<GtkWindowPeer*>(self)->placed_,
+                [widget](const Placed& placed) { return placed.widget == widget; });
 }
 
 gboolean GtkWindowPeer::OnDelete(GtkWidget*, GdkEvent*, gpointer self) {

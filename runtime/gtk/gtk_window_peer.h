@@ -5,8 +5,10 @@
 #include <gtk/gtk.h>
 
 #include <memory>
+#include <vector>
 
 #include "runtime/dialog_units.h"
+#include "runtime/gtk/destroyed_outside.h"
 #include "runtime/gtk/gobject_ptr.h"
 #include "runtime/toolkit.h"
 #include "runtime/window.h"
@@ -28,13 +30,23 @@ class GtkWindowPeer final : public WindowPeer {
 
   // The control's rectangle in pixels of the client area.
   ControlPeer::Rect Place(const ControlDef& control) const;
-  // Puts a control's widget on the window at its rectangle.
-  void Put(GtkWidget* widget, const ControlPeer::Rect& rect);
+  // Puts a control's widget on the window at the control's rectangle. Controls are put in
+  // creation order, which is also the order in which the keyboard moves among them.
+  void Put(GtkWidget* widget, const ControlDef& control);
 
  private:
   static gboolean OnDelete(GtkWidget*, GdkEvent*, gpointer self);
   static void OnRealize(GtkWidget* widget, gpointer self);
   static gboolean OnConfigure(GtkWidget*, GdkEventConfigure* event, gpointer self);
+  static void OnControlAllocated(GtkWidget* widget, GdkRectangle* allocation, gpointer self);
+  static void OnControlDestroyed(GtkWidget* widget, gpointer self);
+
+  // A control's widget as it was put, with the allocation it last reported.
+  struct Placed {
+    GtkWidget* widget;
+    const ControlDef* control;
+    GdkRectangle allocated{0, 0, -1, -1};
+  };
 
   Window& window_;
   const WindowDef& definition_;
@@ -43,6 +55,8 @@ class GtkWindowPeer final : public WindowPeer {
   GtkWidget* layout_ = nullptr;
   int lastWidth_ = 0;
   int lastHeight_ = 0;
+  std::unique_ptr<DestroyedOutsideWatch> destroyedOutside_;
+  std::vector<Placed> placed_;
 };
 
 // The dialog unit of a font as this machine renders it.

@@ -120,6 +120,12 @@ class EndOfRun(unittest.TestCase):
         self.assertIsNotNone(zorv.find_log(r"^event: CloseWindow$"))
         self.assertIsNone(zorv.find_log(r"^message: "), "closing asks no question")
 
+    def test_a_window_destroyed_by_another_program_is_closed(self):
+        zorv = self.check_end(lambda z: z.destroy_window())
+        self.assertIsNotNone(zorv.find_log(r"^event: CloseWindow$"))
+        self.assertIsNotNone(zorv.find_log(r"^browser released$"))
+        self.assertEqual([], zorv.toolkit_complaints())
+
     def test_a_later_run_leaves_the_file_as_it_was(self):
         config = None
         first = Zorv(self.workdir).start()

@@ -9,6 +9,7 @@ import subprocess
 import tempfile
 import unittest
 
+from known_font import MeasuringFont
 from zorv_e2e import (ENTRY, GO, HOME, IMAGE1, IMAGE2, OLE, PANEL1, PROMPT1, SOURCE_DIR, STRING1,
                       STRING2, BINARY, Image, Rect, Zorv, make_workdir, solid_gif, work_area,
                       xprop_atoms, xprop_numbers, xprop_string)
@@ -54,6 +55,38 @@ def to_pixels(units, x_units, y_units):
     """Dialog units to pixels, for an average character width and a character height."""
     width, height = units
     return mul_div(x_units, 2 * width, 8), mul_div(y_units, height, 8)
+
+
+def average_char_width(letters_width):
+    """The window system's average character width from the width of the 52 letters."""
+    return (letters_width // 26 + 1) // 2
+
+
+def defined_rect(units, number):
+    """Where the definition puts a control, in pixels of the given dialog unit."""
+    _, x, y, width, height = DEFINED[number]
+    return Rect(*to_pixels(units, x, y), *to_pixels(units, width, height))
+
+
+def centre_y(rect):
+    """The row of a rectangle's centre, as the toolkit works it out when it orders widgets by
+    their places on screen."""
+    return rect.y + rect.height // 2
+
+
+def ink_box(shot, client, rect, threshold=60):
+    """The smallest rectangle, client-relative, around the pixels within rect that are clearly
+    darker than the background; None when there are none."""
+    xs, ys = [], []
+    for y in range(rect.y, rect.bottom):
+        for x in range(rect.x, rect.right):
+            pixel = shot.pixel(client.x + x, client.y + y)
+            if max(b - p for p, b in zip(pixel, BACKGROUND)) > threshold:
+                xs.append(x)
+                ys.append(y)
+    if not xs:
+        return None
+    return Rect(min(xs), min(ys), max(xs) - min(xs) + 1, max(ys) - min(ys) + 1)
 
 
 def dialog_units_of(controls):
@@ -275,6 +308,73 @@ class LargerDialogUnitTest(unittest.TestCase, PictureChecks):
         self.assert_pictures_drawn(shot, client, controls)
 
 
+class KnownFontTest(unittest.TestCase):
+    """The window with a "System" font whose letters the test has measured itself: every
+    widget must get the rectangle that the definition's dialog units give for that font, and
+    the panel and texts must be drawn where and how the definition says."""
+
+    FONT = MeasuringFont()
+
+    @classmethod
+    def setUpClass(cls):
+        cls.workdir = make_workdir()
+        cls.zorv = start_opened(cls.workdir, extra_env=cls.FONT.install(cls.workdir))
+        cls.controls = cls.zorv.controls()
+        cls.shot, cls.client = cls.zorv.settled_screenshot()
+
+    @classmethod
+    def tearDownClass(cls):
+        cls.zorv.stop()
+        shutil.rmtree(cls.workdir, ignore_errors=True)
+
+    def test_every_widget_gets_its_rectangle_in_the_fonts_dialog_unit(self):
+        width = average_char_width(self.FONT.letters_width)
+        units = (width, self.FONT.character_height)
+        # The font is chosen so that the two halvings of the formula matter: a width taken as
+        # the letters' width over 52 would be one pixel less.
+        self.assertEqual((12, 17), units)
+        self.assertNotEqual(width, self.FONT.letters_width // 52)
+        for number, (label, *_) in DEFINED.items():
+            with self.subTest(control=label):
+                self.assertEqual(label, self.controls[number].label)
+                self.assertEqual(defined_rect(units, number), self.controls[number].rect)
+
+    def test_panel_has_an_edge_of_two_lines_on_every_side(self):
+        panel = self.controls[PANEL1].rect
+        middle_x, middle_y = panel.x + panel.width // 2, panel.y + panel.height // 2
+        sides = {
+            "top": [(middle_x, panel.y), (middle_x, panel.y + 1)],
+            "left": [(panel.x, middle_y), (panel.x + 1, middle_y)],
+            "bottom": [(middle_x, panel.bottom - 1), (middle_x, panel.bottom - 2)],
+            "right": [(panel.right - 1, middle_y), (panel.right - 2, middle_y)],
+        }
+        for side, (outer, inner) in sides.items():
+            with self.subTest(side=side):
+                shown = [self.shot.pixel(self.client.x + x, self.client.y + y)
+                         for x, y in (outer, inner, (inner[0] * 2 - outer[0], inner[1] * 2 - outer[1]))]
+                self.assertNotEqual(BACKGROUND, shown[0], "outer line")
+                self.assertNotEqual(BACKGROUND, shown[1], "inner line")
+                # One line is the highlight and the other the shadow, and inside them the
+                # panel is not filled.
+                self.assertNotEqual(shown[0], shown[1])
+                self.assertEqual(BACKGROUND, shown[2], "inside the edge")
+
+    def test_texts_are_drawn_in_their_own_fonts_and_aligned(self):
+        # The window's font here has no ink: a text drawn in it would leave its box empty.
+        for number in (STRING1, STRING2, PROMPT1):
+            rect = self.controls[number].rect
+            with self.subTest(text=DEFINED[number][0]):
+                ink = ink_box(self.shot, self.client, rect)
+                self.assertIsNotNone(ink, f"no text in {rect}")
+                left, right = ink.x - rect.x, rect.right - ink.right
+                if number == STRING2:
+                    self.assertGreater(left, 2, f"ink {ink} in {rect}")
+                    self.assertLessEqual(abs(left - right), 2, f"not centred: ink {ink} in {rect}")
+                else:
+                    self.assertLessEqual(left, 2, f"not left-aligned: ink {ink} in {rect}")
+                    self.assertGreater(right, left, f"ink {ink} in {rect}")
+
+
 class PictureFilesTest(unittest.TestCase, PictureChecks):
     def test_picture_files_in_the_working_directory_have_no_effect(self):
         red = (255, 0, 0)
@@ -330,8 +430,8 @@ class EntryTest(unittest.TestCase):
         self.addCleanup(shutil.rmtree, self.workdir, True)
         self.zorv = None
 
-    def open(self):
-        self.zorv = start_opened(self.workdir)
+    def open(self, extra_env=None):
+        self.zorv = start_opened(self.workdir, extra_env=extra_env)
         self.addCleanup(self.zorv.stop)
 
     def type_into_entry(self, text):
@@ -358,13 +458,24 @@ class EntryTest(unittest.TestCase):
         self.assertEqual([], self.zorv.find_all_log(r"^accepted: 9$", start, go))
 
     def test_tab_moves_on_in_creation_order(self):
-        self.open()
-        self.type_into_entry("/nowhere")
+        # With this font GO's centre and the entry's lie on one row, where an order by places
+        # on screen would put the entry first, because it stands further left.
+        self.open(MeasuringFont().install(self.workdir))
+        controls = self.zorv.controls()
+        self.assertEqual(centre_y(controls[GO].rect), centre_y(controls[ENTRY].rect))
+        self.assertLess(controls[ENTRY].rect.x, controls[GO].rect.x)
+        self.zorv.activate()
         start = self.zorv.mark()
+        self.zorv.click_control(GO)
+        go, _ = self.zorv.wait_for_log(r"^accepted: 7$", start)
+        # From GO to the entry, and from the entry to Home.
+        self.zorv.key("Tab")
+        self.zorv.type_text("/nowhere")
         self.zorv.key("Tab", "space")
-        stored, _ = self.zorv.wait_for_log(r"^accepted: 9$", start)
+        stored, _ = self.zorv.wait_for_log(r"^accepted: 9$", go + 1)
         _, pressed = self.zorv.wait_for_log(r"^accepted: (\d+)$", stored + 1)
         self.assertEqual("10", pressed.group(1))
+        self.assertEqual([], self.zorv.find_all_log(r"^accepted: ", go + 1, stored))
 
     def test_go_and_enter_store_the_text_first_and_send_it(self):
         presses = {
@@ -392,17 +503,18 @@ class EntryTest(unittest.TestCase):
                 self.zorv.stop()
 
     def test_entry_takes_no_256th_character(self):
+        # The bound variable would cut a longer text to 255 by itself; what shows that the
+        # entry refused the 256th character is that one BackSpace then leaves 254.
         self.open()
         typed = "/zorv-absent/"
         typed += "".join(str(i % 10) for i in range(256 - len(typed)))
         self.assertEqual(256, len(typed))
         self.type_into_entry(typed)
+        self.zorv.key("BackSpace")
         start = self.zorv.mark()
-        self.zorv.key("Tab")
-        self.zorv.wait_for_log(r"^accepted: 9$", start)
         self.zorv.click_control(GO)
         _, navigated = self.zorv.wait_for_log(r"^navigate: (.*)$", start)
-        self.assertEqual(typed[:255], navigated.group(1))
+        self.assertEqual(typed[:254], navigated.group(1))
 
 
 class CloseTest(unittest.TestCase):

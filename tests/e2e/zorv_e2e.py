@@ -54,6 +54,7 @@ BINARY = os.environ.get("ZORV_BINARY", os.path.join(SOURCE_DIR, "build", "app", 
 
 _DEBUG_LINE = re.compile(r"^\(zorv:\d+\): zorv-DEBUG: \d\d:\d\d:\d\d\.\d{3}: (.*)$")
 _CONTROL_LINE = re.compile(r"^control (\d+) (\S+): (-?\d+),(-?\d+) (\d+)x(\d+)$")
+_ALLOCATED_LINE = re.compile(r"^allocated (\d+) (\S+): (-?\d+),(-?\d+) (\d+)x(\d+)$")
 
 
 @dataclass(frozen=True)
@@ -84,7 +85,7 @@ class Rect:
 
 @dataclass(frozen=True)
 class Control:
-    """A control as the program logged it when the window opened; rect is client-relative."""
+    """A control as its widget was allocated on the window; rect is client-relative."""
 
     number: int
     label: str
@@ -457,15 +458,22 @@ class Zorv:
                 self._changed.wait(min(left, 0.5))
 
     def controls(self):
-        """The controls by number, as logged when the window opened (waits for the log)."""
+        """The controls by number, each with the rectangle that its widget was last given on
+        the window. The program logs the rectangles it asks for when the window opens, and
+        each allocation as the toolkit makes it; this waits until every control has one."""
         if self._controls is None:
             self.wait_for_log(r"^event: OpenWindow$")
-            found = {}
-            for _, match in self.find_all_log(_CONTROL_LINE.pattern):
-                number = int(match.group(1))
-                found[number] = Control(number, match.group(2),
-                                        Rect(*(int(match.group(i)) for i in range(3, 7))))
-            self._controls = found
+            created = {int(m.group(1)) for _, m in self.find_all_log(_CONTROL_LINE.pattern)}
+
+            def allocated():
+                found = {}
+                for _, match in self.find_all_log(_ALLOCATED_LINE.pattern):
+                    number = int(match.group(1))
+                    found[number] = Control(number, match.group(2),
+                                            Rect(*(int(match.group(i)) for i in range(3, 7))))
+                return found if created <= set(found) else None
+
+            self._controls = wait_until(allocated, what="every control's allocation")
         return self._controls
 
     def control_rect(self, number):
@@ -532,6 +540,17 @@ class Zorv:
     def request_close(self):
         """Asks the window manager to close the window, as its close command does."""
         _run(["wmctrl", "-i", "-c", hex(self.window())])
+
+    def destroy_window(self):
+        """Destroys the window on the display as another program can (XDestroyWindow), without
+        asking the program or the window manager."""
+        _run(["xdotool", "windowclose", str(self.window())])
+
+    def toolkit_complaints(self):
+        """The warnings and critical messages that the program's libraries wrote so far."""
+        with self._changed:
+            lines = self.stdout_lines + self.stderr_lines
+        return [line for line in lines if re.match(r"^\(zorv:\d+\): .*-(WARNING|CRITICAL) \*\*", line)]
 
     def close_box_point(self):
         """The screen point of the caption's close box. xfwm4's caption carries its buttons
