@@ -8,6 +8,7 @@
 
 #include "runtime/gtk/browser_component.h"
 #include "runtime/gtk/controls.h"
+#include "runtime/gtk/display_loss.h"
 #include "runtime/gtk/gtk_window_peer.h"
 #include "runtime/window.h"
 
@@ -30,6 +31,7 @@ class GtkToolkit final : public Toolkit {
                                 : "no display to open (DISPLAY is not set)";
       return false;
     }
+    HaltWhenTheDisplayGoes();
     for (int signal : {SIGTERM, SIGINT, SIGHUP})
       g_unix_signal_add(signal, &OnTerminationSignal, nullptr);
     ConfigureWebEngine();
