@@ -10,8 +10,8 @@ import subprocess
 import time
 import unittest
 
-from hardening_support import descendants, process_state
-from zorv_e2e import Zorv, make_workdir, wait_until
+from hardening_support import descendants, process_state, web_processes
+from zorv_e2e import GO, Zorv, make_workdir, wait_until
 
 # xfwm4 drags window outlines when box_move is true: full-window drag is its opposite.
 CHANNEL, PROPERTY = "xfwm4", "/general/box_move"
@@ -192,6 +192,32 @@ class AbnormalEnd(unittest.TestCase):
         with open(zorv.ini_path, "rb") as f:
             self.assertEqual(f.read().replace(b"\r\n", b"\n"), b"[__Dont_Touch_Me__]\nSectors=0\n")
         self.assertIn("display lost", zorv.log)
+
+    def test_the_web_engine_aborting(self):
+        # The engine ends the program when a page process it is starting dies before it has
+        # said who it is: kill the page process, press GO, and kill the new one at once.
+        for _ in range(3):
+            zorv, guardian = self.start()
+            old = web_processes(zorv.pid)
+            killed = zorv.mark()
+            for pid in old:
+                os.kill(pid, signal.SIGKILL)
+            zorv.wait_for_log(r"^web process terminated$", killed)
+            zorv.click_control(GO)
+            new = wait_until(lambda: [p for p in web_processes(zorv.pid) if p not in old],
+                             interval=0.002, what="a new page process")
+            for pid in new:
+                os.kill(pid, signal.SIGKILL)
+            try:
+                zorv.process.wait(5)
+            except subprocess.TimeoutExpired:
+                zorv.stop()  # the engine coped this time; try again
+                continue
+            self.assertTrue(any("readPIDFromPeer" in line for line in zorv.stderr_lines),
+                            zorv.log_text())
+            self.assert_restored(zorv, guardian)
+            return
+        self.skipTest("the web engine did not abort in three tries")
 
     def test_settings_daemon_restarted_while_the_window_is_open(self):
         zorv, _ = self.start(wait=r"^event: OpenWindow$")
