@@ -203,6 +203,8 @@ class AbnormalEnd(unittest.TestCase):
             for pid in old:
                 os.kill(pid, signal.SIGKILL)
             zorv.wait_for_log(r"^web process terminated$", killed)
+            # Once the program has let go of the dead process; a GO at once reuses nothing.
+            time.sleep(0.3)
             zorv.click_control(GO)
             new = wait_until(lambda: [p for p in web_processes(zorv.pid) if p not in old],
                              interval=0.002, what="a new page process")
