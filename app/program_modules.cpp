@@ -2,6 +2,7 @@
 
 #include <array>
 
+#include "app/full_drag_guard.h"
 #include "app/main/window_module.h"
 #include "app/program_body.h"
 #include "app/program_objects.h"
@@ -22,8 +23,9 @@ void ProgramEntry(runtime::Toolkit& toolkit) {
   static runtime::ProgramDescriptor descriptor;
   descriptor.modules = ProgramModules();
   descriptor.toolkit = &toolkit;
+  descriptor.guardedRestore = &RestoreFullDragAfterTheEnd;
   if (runtime::RuntimeStartup(0, descriptor, 0) == 0) runtime::HaltProgram(1);
-  runtime::RunProgramBody(&ProgramBody);
+  runtime::RunProgramBody([] { ProgramBody(); });
   runtime::FinishMainThread();
   runtime::HaltProgram(0);
 }

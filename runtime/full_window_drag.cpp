@@ -61,9 +61,15 @@ struct XfconfReply {
   GErrorPtr error;  // set when the call failed, by the daemon or by the bus
 };
 
-// The daemon must already be running: asked with auto-start, the bus would bring up Xfce's
-// settings daemon on any desktop at all just because this program asked a question.
-XfconfReply CallXfconf(const char* method, GVariant* parameters, const GVariantType* reply_type) {
+// Whether the bus may start the daemon for a call. A read must find it running: asked with
+// auto-start, the bus would bring up Xfce's settings daemon on any desktop at all just because
+// this program asked a question. A write goes only to a desktop whose daemon answered the read,
+// so this session is Xfce's, and a daemon that has been restarted since (it ended, and the bus
+// starts it again when asked) must still get the restore.
+enum class Start { kNever, kOnDemand };
+
+XfconfReply CallXfconf(const char* method, GVariant* parameters, const GVariantType* reply_type,
+                       Start start) {
   XfconfReply reply;
   g_variant_ref_sink(parameters);
   const VariantPtr owned_parameters(parameters);
@@ -74,7 +80,8 @@ XfconfReply CallXfconf(const char* method, GVariant* parameters, const GVariantT
   GError* raw_error = nullptr;
   reply.body.reset(g_dbus_connection_call_sync(
       connection.get(), kXfconfName, kXfconfPath, kXfconfInterface, method, parameters, reply_type,
-      G_DBUS_CALL_FLAGS_NO_AUTO_START, -1, nullptr, &raw_error));
+      start == Start::kNever ? G_DBUS_CALL_FLAGS_NO_AUTO_START : G_DBUS_CALL_FLAGS_NONE, -1,
+      nullptr, &raw_error));
   reply.error.reset(raw_error);
   if (reply.body) {
     reply.outcome = Outcome::kDone;
@@ -94,7 +101,7 @@ bool IsRemoteError(const GError* error, std::string_view name) {
 
 Outcome ReadXfce(std::int32_t& value) {
   const XfconfReply reply = CallXfconf("GetProperty", g_variant_new("(ss)", kXfwmChannel, kBoxMove),
-                                       G_VARIANT_TYPE("(v)"));
+                                       G_VARIANT_TYPE("(v)"), Start::kNever);
   if (reply.outcome == Outcome::kFailed && IsRemoteError(reply.error.get(), kPropertyNotFound)) {
     // Never set means xfwm4's default, box_move off.
     value = 1;
@@ -120,7 +127,7 @@ Outcome ReadXfce(std::int32_t& value) {
 Outcome WriteXfce(bool on) {
   return CallXfconf("SetProperty",
                     g_variant_new("(ssv)", kXfwmChannel, kBoxMove, g_variant_new_boolean(!on)),
-                    G_VARIANT_TYPE_UNIT)
+                    G_VARIANT_TYPE_UNIT, Start::kOnDemand)
       .outcome;
 }
 
@@ -181,6 +188,7 @@ Outcome WriteMate(bool on) {
 }
 
 struct Desktop {
+  DragDesktop name;
   Outcome (*read)(std::int32_t& value);
   Outcome (*write)(bool on);
 };
@@ -188,28 +196,27 @@ struct Desktop {
 // A running settings daemon says more about the session than an installed schema does, so
 // xfconf is asked first.
 constexpr Desktop kDesktops[] = {
-    {ReadXfce, WriteXfce},
-    {ReadMate, WriteMate},
+    {DragDesktop::kXfce, ReadXfce, WriteXfce},
+    {DragDesktop::kMate, ReadMate, WriteMate},
 };
 
 }  // namespace
 
-bool ReadFullWindowDrag(std::int32_t& value) {
+bool ReadFullWindowDrag(std::int32_t& value, DragDesktop& answered) {
+  answered = DragDesktop::kNone;
   for (const Desktop& desktop : kDesktops) {
     const Outcome outcome = desktop.read(value);
     if (outcome != Outcome::kAbsent) {
+      if (outcome == Outcome::kDone) answered = desktop.name;
       return outcome == Outcome::kDone;
     }
   }
   return false;
 }
 
-bool WriteFullWindowDrag(bool on) {
+bool WriteFullWindowDrag(DragDesktop to, bool on) {
   for (const Desktop& desktop : kDesktops) {
-    const Outcome outcome = desktop.write(on);
-    if (outcome != Outcome::kAbsent) {
-      return outcome == Outcome::kDone;
-    }
+    if (desktop.name == to) return desktop.write(on) == Outcome::kDone;
   }
   return false;
 }

@@ -1,8 +1,11 @@
 #include "runtime/process.h"
 
+#include <unistd.h>
+
 #include <algorithm>
 #include <cstdio>
 #include <cstdlib>
+#include <memory>
 #include <string>
 
 #include "runtime/log.h"
@@ -16,6 +19,7 @@ struct RuntimeState {
   Toolkit* toolkit = nullptr;
   std::vector<const ModuleRecord*> order;  // the start-up order of the records with routines
   std::vector<ExitProcedure> exitProcedures;
+  std::unique_ptr<Guardian> guardian;
   bool halting = false;
 };
 
@@ -55,14 +59,18 @@ int RuntimeStartup(int /*module*/, ProgramDescriptor& descriptor, int /*flag*/) 
   CurrentThreadNumber();
   SendLogToStandardError();
   RuntimeState& state = State();
+  if (descriptor.guardedRestore != nullptr && !state.guardian) {
+    state.guardian = Guardian::Start(descriptor.guardedRestore);
+  }
   std::string why = "no window system is available";
   if (descriptor.toolkit == nullptr || !descriptor.toolkit->Start(why)) {
     std::fprintf(stderr, "zorv: cannot start: %s\n", why.c_str());
     return 0;
   }
   state.toolkit = descriptor.toolkit;
-  // A library that ends the process on its own, as the toolkit does when its display goes
-  // away, still runs the exit procedures.
+  // A library that ends the process through exit() on its own still runs the exit procedures.
+  // The display library ends it with _exit() when the display goes away, which runs nothing;
+  // the toolkit backend catches that case itself and halts with AbruptHalt.
   std::atexit(&RunExitProcedures);
   state.order = StartupOrder(descriptor.modules);
   for (const ModuleRecord* record : state.order) {
@@ -100,6 +108,24 @@ void FatalHalt(int exitCode) {
   }
   std::fflush(nullptr);
   std::exit(exitCode);
+}
+
+void AbruptHalt(int exitCode) {
+  RuntimeState& state = State();
+  if (!state.halting) {
+    state.halting = true;
+    RunExitProcedures();
+  }
+  std::fflush(nullptr);
+  _exit(exitCode);
+}
+
+void ArmGuardedRestore(std::uint8_t token) {
+  if (State().guardian) State().guardian->Arm(token);
+}
+
+void DisarmGuardedRestore() {
+  if (State().guardian) State().guardian->Disarm();
 }
 
 void AddExitProcedure(ExitProcedure procedure) { State().exitProcedures.push_back(procedure); }

@@ -6,6 +6,8 @@
 #include <span>
 #include <vector>
 
+#include "runtime/guardian.h"
+
 namespace zorv::runtime {
 
 class Toolkit;
@@ -27,12 +29,16 @@ struct ProgramDescriptor {
   // The window system's backend; start-up refuses when it cannot start (no display).
   Toolkit* toolkit = nullptr;
   bool isProgram = true;  // a program, not a component that a program loads
+  // The restore that a guardian process runs when the program ends while armed (see
+  // ArmGuardedRestore); none, and no guardian, when null.
+  Guardian::Restore guardedRestore = nullptr;
   // Written by the runtime during start-up.
   bool started = false;
 };
 
-// Starts the runtime: the toolkit first, then every module's initialisation followed by its
-// per-thread initialisation for the main thread, in level order. Returns 0 when the runtime
+// Starts the runtime: the guardian process when the descriptor names a restore (before the
+// toolkit, which starts threads), then the toolkit, then every module's initialisation followed by
+// its per-thread initialisation for the main thread, in level order. Returns 0 when the runtime
 // refuses to start; then no module routine has run. `module` 0 is the running program itself.
 int RuntimeStartup(int module, ProgramDescriptor& descriptor, int flag);
 
@@ -51,11 +57,22 @@ void FinishMainThread();
 // after a fatal error.
 [[noreturn]] void FatalHalt(int exitCode);
 
-// Exit procedures run by both halts, newest first. They are for restoring state that lives
+// Ends the process at once with the exit procedures but without the clean-up pass and without the
+// C library's exit handlers: the halt when the window system has gone away, whose libraries'
+// own exit handlers would wait for it.
+[[noreturn]] void AbruptHalt(int exitCode);
+
+// Exit procedures run by all three halts, newest first. They are for restoring state that lives
 // outside the process; the program registers what must not be lost when it ends abruptly.
 using ExitProcedure = void (*)();
 void AddExitProcedure(ExitProcedure procedure);
 void RemoveExitProcedure(ExitProcedure procedure);
+
+// The guarded restore: from Arm until Disarm, an end of the process that skips the program's
+// own restore, however it comes about (SIGKILL, a crash, an abort), runs the descriptor's
+// restore with `token` in the guardian. Without a guardian both do nothing.
+void ArmGuardedRestore(std::uint8_t token);
+void DisarmGuardedRestore();
 
 // The toolkit that start-up started; null before start-up or after a refused one.
 Toolkit* ActiveToolkit();

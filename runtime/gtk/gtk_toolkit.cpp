@@ -9,6 +9,7 @@
 #include "runtime/gtk/browser_component.h"
 #include "runtime/gtk/controls.h"
 #include "runtime/gtk/display_backend.h"
+#include "runtime/gtk/display_loss.h"
 #include "runtime/gtk/gtk_window_peer.h"
 #include "runtime/gtk/program_icon.h"
 #include "runtime/log.h"
@@ -36,6 +37,7 @@ class GtkToolkit final : public Toolkit {
     }
     LogDebug("display backend: " + DisplayBackendName());
     UseProgramIcon();
+    HaltWhenTheDisplayGoes();
     for (int signal : {SIGTERM, SIGINT, SIGHUP})
       g_unix_signal_add(signal, &OnTerminationSignal, nullptr);
     ConfigureWebEngine();

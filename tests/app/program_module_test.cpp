@@ -46,12 +46,18 @@ struct FakeDesktop {
   static inline bool readWorks = true;
   static inline std::int32_t value = 0;
   static inline std::string writes;
-  static bool Read(std::int32_t& out) {
-    if (readWorks) out = value;
+  static bool Read(std::int32_t& out, runtime::DragDesktop& answered) {
+    answered = runtime::DragDesktop::kNone;
+    if (readWorks) {
+      out = value;
+      answered = runtime::DragDesktop::kMate;
+    }
     return readWorks;
   }
-  static bool Write(bool on) {
-    writes += on ? "on " : "off ";
+  // Every write names the desktop that the read answered from.
+  static bool Write(runtime::DragDesktop desktop, bool on) {
+    writes += on ? "on" : "off";
+    writes += desktop == runtime::DragDesktop::kMate ? " " : "(elsewhere) ";
     value = on;
     return true;
   }
@@ -85,7 +91,7 @@ TEST(FullDragGuard, SwitchesOffAndBackOnlyWhenTheReadGaveExactlyOne) {
 }
 
 // Records into the child's standard error, where the death test reads it.
-bool EchoWrite(bool on) {
+bool EchoWrite(runtime::DragDesktop, bool on) {
   std::fputs(on ? "on " : "off ", stderr);
   return true;
 }

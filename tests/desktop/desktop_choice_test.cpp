@@ -11,6 +11,7 @@ namespace {
 
 using runtime::ReadFullWindowDrag;
 using runtime::WriteFullWindowDrag;
+using Desktop = runtime::DragDesktop;
 
 constexpr std::int32_t kUntouched = 42;
 
@@ -27,14 +28,17 @@ class NoDesktopSetting : public DesktopSession {
 
 TEST_F(NoDesktopSetting, ReadFailsAndStartsNoDaemon) {
   std::int32_t value = kUntouched;
-  EXPECT_FALSE(ReadFullWindowDrag(value));
+  Desktop answered = Desktop::kXfce;
+  EXPECT_FALSE(ReadFullWindowDrag(value, answered));
   EXPECT_EQ(value, kUntouched);
+  EXPECT_EQ(answered, Desktop::kNone);
   EXPECT_FALSE(BusHasOwner(kXfconfName));
 }
 
+// A write goes to the desktop that a read named; where none answered there is nowhere to go.
 TEST_F(NoDesktopSetting, WriteFailsAndStartsNoDaemon) {
-  EXPECT_FALSE(WriteFullWindowDrag(false));
-  EXPECT_FALSE(WriteFullWindowDrag(true));
+  EXPECT_FALSE(WriteFullWindowDrag(Desktop::kNone, false));
+  EXPECT_FALSE(WriteFullWindowDrag(Desktop::kNone, true));
   EXPECT_FALSE(BusHasOwner(kXfconfName));
 }
 
@@ -42,9 +46,10 @@ TEST_F(NoDesktopSetting, WriteFailsAndStartsNoDaemon) {
 TEST_F(NoDesktopSetting, NoSessionBusIsNoSetting) {
   g_unsetenv("DBUS_SESSION_BUS_ADDRESS");
   std::int32_t value = kUntouched;
-  EXPECT_FALSE(ReadFullWindowDrag(value));
+  Desktop answered = Desktop::kNone;
+  EXPECT_FALSE(ReadFullWindowDrag(value, answered));
   EXPECT_EQ(value, kUntouched);
-  EXPECT_FALSE(WriteFullWindowDrag(false));
+  EXPECT_FALSE(WriteFullWindowDrag(Desktop::kXfce, false));
 }
 
 // Both desktops' settings present, with opposite values, so that the answer shows who gave it.
@@ -60,10 +65,12 @@ class BothDesktops : public DesktopSession {
 
 TEST_F(BothDesktops, RunningXfconfAnswersFirst) {
   std::int32_t value = kUntouched;
-  EXPECT_TRUE(ReadFullWindowDrag(value));
+  Desktop answered = Desktop::kNone;
+  EXPECT_TRUE(ReadFullWindowDrag(value, answered));
   EXPECT_EQ(value, 1) << "box_move is unset, so xfconf says on; marco says off";
+  ASSERT_EQ(answered, Desktop::kXfce);
 
-  ASSERT_TRUE(WriteFullWindowDrag(true));
+  ASSERT_TRUE(WriteFullWindowDrag(answered, true));
   EXPECT_EQ(BoxMove(), "false");
   EXPECT_EQ(ReducedResources(), "true") << "the write went to both desktops";
 }
@@ -73,8 +80,10 @@ TEST_F(BothDesktops, RunningXfconfAnswersFirst) {
 TEST_F(BothDesktops, FailingXfconfIsNotPassedOver) {
   ASSERT_NO_FATAL_FAILURE(SetBoxMove("string", "false"));
   std::int32_t value = kUntouched;
-  EXPECT_FALSE(ReadFullWindowDrag(value));
+  Desktop answered = Desktop::kNone;
+  EXPECT_FALSE(ReadFullWindowDrag(value, answered));
   EXPECT_EQ(value, kUntouched);
+  EXPECT_EQ(answered, Desktop::kNone);
 }
 
 }  // namespace

@@ -3,6 +3,7 @@
 #include <gio/gio.h>
 #include <sys/wait.h>
 
+#include <csignal>
 #include <fstream>
 #include <memory>
 #include <sstream>
@@ -150,6 +151,16 @@ void DesktopSession::StartXfconfd() {
       CallBus("StartServiceByName", g_variant_new("(su)", kXfconfName, 0u), G_VARIANT_TYPE("(u)"));
   ASSERT_TRUE(reply) << "the bus could not activate xfconfd (package xfconf)";
   ASSERT_TRUE(BusHasOwner(kXfconfName));
+}
+
+void DesktopSession::StopXfconfd() {
+  const VariantPtr reply = CallBus("GetConnectionUnixProcessID", g_variant_new("(s)", kXfconfName),
+                                   G_VARIANT_TYPE("(u)"));
+  ASSERT_TRUE(reply) << "xfconfd is not running";
+  guint32 pid = 0;
+  g_variant_get(reply.get(), "(u)", &pid);
+  ASSERT_EQ(kill(static_cast<pid_t>(pid), SIGTERM), 0);
+  ASSERT_TRUE(WaitUntil([] { return !BusHasOwner(kXfconfName); }));
 }
 
 std::string DesktopSession::BoxMove() {

@@ -60,6 +60,9 @@ class DesktopSession : public ::testing::Test {
   // Brings the real xfconf daemon up on the private bus, the way a desktop session does: by
   // asking the bus to activate it.
   void StartXfconfd();
+  // Ends the running xfconf daemon as a session's end would (SIGTERM, so that it saves first) and
+  // waits until it has left the bus.
+  void StopXfconfd();
 
   // xfwm4's box_move as xfconf's own client reads it; empty when the property is not set.
   static std::string BoxMove();

@@ -11,6 +11,7 @@ namespace {
 
 using runtime::ReadFullWindowDrag;
 using runtime::WriteFullWindowDrag;
+using Desktop = runtime::DragDesktop;
 
 constexpr std::int32_t kUntouched = 42;
 
@@ -37,8 +38,10 @@ TEST_P(MarcoRead, FullDragIsReducedResourcesOff) {
     ASSERT_NO_FATAL_FAILURE(SetReducedResources(row.reduced_resources));
   }
   std::int32_t value = kUntouched;
-  EXPECT_TRUE(ReadFullWindowDrag(value));
+  Desktop answered = Desktop::kNone;
+  EXPECT_TRUE(ReadFullWindowDrag(value, answered));
   EXPECT_EQ(value, row.expected);
+  EXPECT_EQ(answered, Desktop::kMate);
 }
 
 INSTANTIATE_TEST_SUITE_P(Cases, MarcoRead,
@@ -51,9 +54,9 @@ INSTANTIATE_TEST_SUITE_P(Cases, MarcoRead,
 
 // Another process reads the user's profile, so what it sees has been stored there.
 TEST_F(MarcoDrag, WriteIsStoredInTheProfile) {
-  ASSERT_TRUE(WriteFullWindowDrag(false));
+  ASSERT_TRUE(WriteFullWindowDrag(Desktop::kMate, false));
   EXPECT_EQ(ReducedResources(), "true");
-  ASSERT_TRUE(WriteFullWindowDrag(true));
+  ASSERT_TRUE(WriteFullWindowDrag(Desktop::kMate, true));
   EXPECT_EQ(ReducedResources(), "false");
 }
 
@@ -74,9 +77,11 @@ TEST_P(MarcoWithoutTheKey, ReadAndWriteFail) {
 </schemalist>
 )"));
   std::int32_t value = kUntouched;
-  EXPECT_FALSE(ReadFullWindowDrag(value));
+  Desktop answered = Desktop::kMate;
+  EXPECT_FALSE(ReadFullWindowDrag(value, answered));
   EXPECT_EQ(value, kUntouched);
-  EXPECT_FALSE(WriteFullWindowDrag(false));
+  EXPECT_EQ(answered, Desktop::kNone);
+  EXPECT_FALSE(WriteFullWindowDrag(Desktop::kMate, false));
 }
 
 INSTANTIATE_TEST_SUITE_P(

@@ -13,6 +13,7 @@ namespace {
 
 using runtime::ReadFullWindowDrag;
 using runtime::WriteFullWindowDrag;
+using Desktop = runtime::DragDesktop;
 
 // Neither on nor off, so that a read which wrote anything shows.
 constexpr std::int32_t kUntouched = 42;
@@ -43,8 +44,10 @@ TEST_P(XfconfRead, FullDragIsBoxMoveOff) {
   const std::string before = BoxMove();
 
   std::int32_t value = kUntouched;
-  EXPECT_EQ(ReadFullWindowDrag(value), row.read);
+  Desktop answered = Desktop::kMate;
+  EXPECT_EQ(ReadFullWindowDrag(value, answered), row.read);
   EXPECT_EQ(value, row.expected);
+  EXPECT_EQ(answered, row.read ? Desktop::kXfce : Desktop::kNone);
   EXPECT_EQ(BoxMove(), before) << "reading changed the setting";
 }
 
@@ -62,14 +65,15 @@ INSTANTIATE_TEST_SUITE_P(
 TEST_F(XfconfDrag, WriteIsSeenByOtherClients) {
   ASSERT_EQ(BoxMove(), "");
 
-  ASSERT_TRUE(WriteFullWindowDrag(false));
+  ASSERT_TRUE(WriteFullWindowDrag(Desktop::kXfce, false));
   EXPECT_EQ(BoxMove(), "true");
-  ASSERT_TRUE(WriteFullWindowDrag(true));
+  ASSERT_TRUE(WriteFullWindowDrag(Desktop::kXfce, true));
   EXPECT_EQ(BoxMove(), "false");
 
   // What was written is a boolean, not merely something that prints as one.
   std::int32_t value = kUntouched;
-  EXPECT_TRUE(ReadFullWindowDrag(value));
+  Desktop answered = Desktop::kNone;
+  EXPECT_TRUE(ReadFullWindowDrag(value, answered));
   EXPECT_EQ(value, 1);
 }
 
@@ -100,9 +104,35 @@ std::string StoredBoxMove(const std::string& file) {
 TEST_F(XfconfDrag, WriteIsStoredInTheProfile) {
   const std::string file =
       std::string(g_get_user_config_dir()) + "/xfce4/xfconf/xfce-perchannel-xml/xfwm4.xml";
-  ASSERT_TRUE(WriteFullWindowDrag(false));
+  ASSERT_TRUE(WriteFullWindowDrag(Desktop::kXfce, false));
   // xfconfd saves a little after the change; how long it waits is its own business.
   EXPECT_TRUE(WaitUntil([&] { return StoredBoxMove(file) == "true"; })) << ReadWholeFile(file);
+}
+
+// The desktop's session may restart its settings daemon while the program runs. The read finds
+// the daemon gone and starts nothing; the restore, going to the desktop that answered the read
+// at start-up, brings the daemon back and reaches it.
+TEST_F(XfconfDrag, WriteReachesADaemonThatWasRestartedButAReadStartsNone) {
+  const std::string file =
+      std::string(g_get_user_config_dir()) + "/xfce4/xfconf/xfce-perchannel-xml/xfwm4.xml";
+  std::int32_t value = kUntouched;
+  Desktop answered = Desktop::kNone;
+  ASSERT_TRUE(ReadFullWindowDrag(value, answered));
+  ASSERT_EQ(answered, Desktop::kXfce);
+  ASSERT_TRUE(WriteFullWindowDrag(answered, false));
+  // Saved, so that the daemon started again cannot give the restore's value from its profile.
+  ASSERT_TRUE(WaitUntil([&] { return StoredBoxMove(file) == "true"; })) << ReadWholeFile(file);
+  ASSERT_NO_FATAL_FAILURE(StopXfconfd());
+
+  Desktop again = Desktop::kMate;
+  value = kUntouched;
+  EXPECT_FALSE(ReadFullWindowDrag(value, again));
+  EXPECT_EQ(again, Desktop::kNone);
+  EXPECT_FALSE(BusHasOwner(kXfconfName)) << "a read started the daemon";
+
+  EXPECT_TRUE(WriteFullWindowDrag(answered, true));
+  EXPECT_TRUE(BusHasOwner(kXfconfName));
+  EXPECT_EQ(BoxMove(), "false");
 }
 
 struct Announcement {
@@ -139,7 +169,7 @@ TEST_F(XfconfDrag, WriteIsAnnouncedToOtherPrograms) {
   // A round trip on the same connection makes sure the bus has the match rule before the write.
   ASSERT_TRUE(BusHasOwner(kXfconfName));
 
-  ASSERT_TRUE(WriteFullWindowDrag(false));
+  ASSERT_TRUE(WriteFullWindowDrag(Desktop::kXfce, false));
   WaitUntil([&] {
     while (g_main_context_iteration(nullptr, FALSE)) {
     }

@@ -285,9 +285,13 @@ class GoAndHomeTest(unittest.TestCase, PaneChecks):
                 start = self.go(f" {address} ")
                 navigated, match = self.zorv.wait_for_log(r"^navigate: (.*)$", start)
                 self.assertEqual(match.group(1), address)
-                self.assertEqual(self.pane_lines(start, navigated),
-                                 ["accepted: 7", "browser released", "browser created",
-                                  f"navigate: {address}"])
+                # The load fails, but it ends: waited for here, so that its line cannot land
+                # among the next address's.
+                loaded = self.wait_line(r"^load finished: ", navigated)
+                lines = self.pane_lines(start, loaded)
+                self.assertEqual(lines[:-1], ["accepted: 7", "browser released", "browser created",
+                                              f"navigate: {address}"])
+                self.assertRegex(lines[-1], r"^load finished: ")
         # The window still answers.
         self.home()
         self.assert_no_messages()

@@ -97,5 +97,26 @@ TEST(ProcessDeathTest, FatalHaltRunsExitProceduresButNoCleanup) {
   EXPECT_EXIT(HaltFatally(), ::testing::ExitedWithCode(0), "^second first $");
 }
 
+[[noreturn]] void HaltAbruptly() {
+  static const ModuleRecord modules[] = {
+      {5, nullptr, ZORV_SAY("cleanup"), nullptr, ZORV_SAY("threadcleanup")},
+  };
+  static testing::FakeToolkit toolkit;
+  static ProgramDescriptor descriptor;
+  descriptor.modules = modules;
+  descriptor.toolkit = &toolkit;
+  RuntimeStartup(0, descriptor, 0);
+  std::atexit(ZORV_SAY("atexit"));
+  AddExitProcedure(ZORV_SAY("first"));
+  AddExitProcedure(ZORV_SAY("second"));
+  AbruptHalt(3);
+}
+
+// The halt when the display has gone: what must not be lost is done, and nothing that could wait
+// for the display, neither the clean-up pass nor the C library's exit handlers.
+TEST(ProcessDeathTest, AbruptHaltRunsExitProceduresButNoCleanupAndNoExitHandlers) {
+  EXPECT_EXIT(HaltAbruptly(), ::testing::ExitedWithCode(3), "^second first $");
+}
+
 }  // namespace
 }  // namespace zorv::runtime
