@@ -92,7 +92,7 @@ void BodyWithItsSetupOrderWatched() {
   // the journal is made first so that it is destroyed only after it has been written.
   Journal();
   std::atexit(&WriteJournal);
-  static testing::FakeToolkit toolkit;
+  static test::FakeToolkit toolkit;
   toolkit.script.push_back([] { Journal().push_back("window open"); });
   static runtime::ProgramDescriptor descriptor;
   descriptor.modules = ProgramModules();
@@ -137,7 +137,7 @@ TEST(ProgramBodyDeathTest, SetsUpGuardsRunsTheWindowRestoresAndWritesInThisOrder
   // directory in the environment and makes none of its own.
   GTEST_FLAG_SET(death_test_style, "threadsafe");
   const bool child = std::getenv(kJournalVariable) != nullptr;
-  std::optional<tests::ScratchTree> scratch;
+  std::optional<test::ScratchTree> scratch;
   std::optional<ScopedVariable> config, journalVariable;
   if (!child) {
     scratch.emplace();

@@ -102,7 +102,7 @@ const EndCase kEnds[] = {
 };
 
 TEST(Guardian, RestoresOnlyWhenTheProgramEndsArmed) {
-  const tests::ScratchTree scratch;
+  const test::ScratchTree scratch;
   for (const EndCase& row : kEnds) {
     SCOPED_TRACE(row.name);
     RestoreFile() = scratch / row.name;
@@ -118,7 +118,7 @@ TEST(Guardian, RestoresOnlyWhenTheProgramEndsArmed) {
 }
 
 TEST(Guardian, EndsOnceDisarmedWhileTheProgramStillRuns) {
-  const tests::ScratchTree scratch;
+  const test::ScratchTree scratch;
   RestoreFile() = scratch / "restored";
   std::unique_ptr<Guardian> guardian = Guardian::Start(&WriteToken);
   ASSERT_TRUE(guardian);

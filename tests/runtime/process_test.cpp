@@ -101,7 +101,7 @@ TEST(ProcessDeathTest, FatalHaltRunsExitProceduresButNoCleanup) {
   static const ModuleRecord modules[] = {
       {5, nullptr, ZORV_SAY("cleanup"), nullptr, ZORV_SAY("threadcleanup")},
   };
-  static testing::FakeToolkit toolkit;
+  static test::FakeToolkit toolkit;
   static ProgramDescriptor descriptor;
   descriptor.modules = modules;
   descriptor.toolkit = &toolkit;
