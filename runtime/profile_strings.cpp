@@ -11,6 +11,7 @@
 #include <memory>
 #include <vector>
 
+#include "runtime/config_directory.h"
 #include "runtime/glib_ptr.h"
 
 namespace zorv::runtime {
@@ -341,7 +342,7 @@ std::string ProfilePath(std::string_view fileName) {
   if (fileName.empty() || fileName.find('\0') != std::string_view::npos) return {};
   if (HasDirectory(fileName)) return std::string(fileName);
   const std::string name(fileName);
-  const GChars path(g_build_filename(g_get_user_config_dir(), name.c_str(), nullptr));
+  const GChars path(g_build_filename(UserConfigDirectory().c_str(), name.c_str(), nullptr));
   return path.get();
 }
 
@@ -391,7 +392,7 @@ bool WriteProfileString(std::string_view section, std::string_view key, std::str
                         std::string_view fileName) {
   const std::string path = ProfilePath(fileName);
   if (path.empty()) return false;
-  if (!HasDirectory(fileName) && g_mkdir_with_parents(g_get_user_config_dir(), 0700) != 0) {
+  if (!HasDirectory(fileName) && g_mkdir_with_parents(UserConfigDirectory().c_str(), 0700) != 0) {
     return false;
   }
   const std::optional<std::string> target = ResolveLinks(path);

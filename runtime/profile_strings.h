@@ -28,8 +28,8 @@
 namespace zorv::runtime {
 
 // Where the settings file of this name lives. A name without a directory lies in the user's
-// configuration directory (g_get_user_config_dir(), so XDG_CONFIG_HOME moves it); a name with a
-// directory is used as given. An empty name has no place and gives an empty path.
+// configuration directory (UserConfigDirectory(), so an absolute XDG_CONFIG_HOME moves it); a
+// name with a directory is used as given. An empty name has no place and gives an empty path.
 std::string ProfilePath(std::string_view fileName);
 
 // The value of the key in the section of the file, or the default when the file, the section or

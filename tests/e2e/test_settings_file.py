@@ -127,6 +127,21 @@ class SettingsFile(unittest.TestCase):
             self.assertEqual(f.read(), b"kept")
         self.assertEqual(os.listdir(zorv.config_home), [INI_NAME])
 
+    def test_only_an_absolute_configuration_folder_counts(self):
+        # The XDG rules call a relative XDG_CONFIG_HOME invalid: like an empty or a missing one,
+        # it gives the folder ".config" in the home directory, never a folder below the one the
+        # program was started in.
+        for name, value in (("relative", "cfg"), ("relative with a dot", "./cfg"),
+                            ("empty", ""), ("unset", None)):
+            with self.subTest(name):
+                home = tempfile.mkdtemp(prefix="zorv-e2e-userhome.")
+                self.addCleanup(shutil.rmtree, home, True)
+                zorv = self.run_once(extra_env={"HOME": home, "XDG_CONFIG_HOME": value})
+                with open(os.path.join(home, ".config", INI_NAME), "rb") as f:
+                    self.assertEqual(f.read(), SECTION + b"\nSectors=0\n")
+                self.assertEqual(sorted(os.listdir(self.workdir)), ["ZORV.htm"])
+                self.assertEqual(os.listdir(zorv.config_home), [])
+
     def test_a_configuration_directory_that_cannot_be_created(self):
         # The configuration directory would lie in a folder that the user may not write. Root
         # may write anywhere, so as root the run is made as another user.
