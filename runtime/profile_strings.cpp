@@ -100,11 +100,13 @@ ParsedLine ParseLine(std::string_view content, const Line& line) {
   const auto first = text.find_first_not_of(kBlanks);
   if (first == std::string_view::npos || text[first] == ';') return parsed;
   if (text[first] == '[') {
+    // A heading whose "]" was lost, by a hand edit for instance, still names its section: the
+    // rest of the line is the name.
     const auto close = text.find(']', first + 1);
-    if (close != std::string_view::npos) {
-      parsed.kind = LineKind::kSection;
-      parsed.name = TrimBlanks(text.substr(first + 1, close - first - 1));
-    }
+    const auto length =
+        close == std::string_view::npos ? std::string_view::npos : close - first - 1;
+    parsed.kind = LineKind::kSection;
+    parsed.name = TrimBlanks(text.substr(first + 1, length));
     return parsed;
   }
   const auto equals = text.find('=');

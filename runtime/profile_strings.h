@@ -1,8 +1,9 @@
 // Profile strings: named values in sections of a settings file, read and written one key at a
 // time, as the program's INI-file manager expects of its platform.
 //
-// The file format is the classic one. A line whose first non-blank character is "[" and which
-// holds a "]" opens a section named by the text between them. A line that holds "=" is a key
+// The file format is the classic one. A line whose first non-blank character is "[" opens a
+// section named by the text between it and the first "]", or by the rest of the line when there
+// is no "]", without leading and trailing blanks and tabs. A line that holds "=" is a key
 // line: its key is the text before the first "=" and its value the text after it, both without
 // leading and trailing blanks and tabs. A line whose first non-blank character is ";" is a
 // comment. Every other line, and every line before the first section, belongs to no key.

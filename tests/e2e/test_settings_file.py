@@ -54,6 +54,8 @@ CONTENT_CASES = [
     ("LF endings with the list", with_bookkeeping(b"\n", *PERSONAL), None),
     ("CR-only endings with the list", with_bookkeeping(b"\r", *PERSONAL), None),
     ("a byte-order mark with the list", with_bookkeeping(b"\r\n", *PERSONAL, head=BOM), None),
+    ("a heading without its closing bracket",
+     lines(b"\n", b"[__Dont_Touch_Me__   ", b"Sectors=1", b"Sectors_1=a,b,c"), None),
     ("the list in another letter case",
      lines(b"\n", b"[__DONT_TOUCH_ME__]", b"SECTORS=1", b"sectors_1=A,B,C"), None),
 ]
