@@ -22,11 +22,33 @@
 // something else.
 #pragma once
 
+#include <memory>
 #include <optional>
 #include <string>
 #include <string_view>
 
 namespace zorv::runtime {
+
+// A memory of the settings file read last, for a run of reads and writes on one file. While the
+// file keeps its inode, its size and its times of modification and change (to the nanosecond),
+// a call given the cache uses what the call before it read and parsed instead of reading the
+// file again, so that N keys cost about one pass over the file and not N. A write that replaces
+// the file makes the next call read it afresh. The cache is its owner's alone; keep it for one
+// run of calls, not for good, since a file changed in place within the file system's time
+// resolution and to the same size would not show.
+class ProfileCache {
+ public:
+  ProfileCache();
+  ~ProfileCache();
+  ProfileCache(const ProfileCache&) = delete;
+  ProfileCache& operator=(const ProfileCache&) = delete;
+
+  struct State;
+  State& state() { return *state_; }
+
+ private:
+  std::unique_ptr<State> state_;
+};
 
 // Where the settings file of this name lives. A name without a directory lies in the user's
 // configuration directory (UserConfigDirectory(), so an absolute XDG_CONFIG_HOME moves it); a
@@ -47,6 +69,13 @@ std::string GetProfileString(std::string_view section, std::string_view key,
 // the file.
 bool WriteProfileString(std::string_view section, std::string_view key, std::string_view value,
                         std::string_view fileName);
+
+// The two above, for one call of a run on the same file that shares the cache.
+std::string GetProfileString(std::string_view section, std::string_view key,
+                             std::string_view defaultValue, std::string_view fileName,
+                             ProfileCache& cache);
+bool WriteProfileString(std::string_view section, std::string_view key, std::string_view value,
+                        std::string_view fileName, ProfileCache& cache);
 
 // The text forms of the two above, on the content of a whole file.
 

@@ -11,6 +11,7 @@
 #include <algorithm>
 #include <filesystem>
 #include <fstream>
+#include <functional>
 #include <optional>
 #include <sstream>
 #include <string>
@@ -375,6 +376,66 @@ TEST_F(ProfileFileTest, ReadOnlyFolderRefusesWriteAndKeepsFile) {
   EXPECT_EQ(writeWithFolder(0700, "3"), "written");
   EXPECT_EQ(ReadAll(file_), "[s]\nk=3\n");
   EXPECT_EQ(Entries(dir_.root()), std::vector<std::string>{"settings.ini"});
+}
+
+// ---------------------------------------------------------------------------------------
+// A run of calls that shares one cache
+
+// Whatever happens to the file between two calls of one run, the second sees the file as it is.
+TEST_F(ProfileFileTest, SharedCacheSeesEveryChangeOfTheFile) {
+  struct Change {
+    const char* name;
+    std::function<void(const std::string&)> apply;
+  };
+  const Change changes[] = {
+      {"rewritten in place, same size",
+       [](const std::string& path) {
+         std::ofstream(path, std::ios::binary | std::ios::in) << "[s]\nk=2\n";
+       }},
+      {"rewritten in place, longer",
+       [](const std::string& path) {
+         std::ofstream(path, std::ios::binary | std::ios::trunc) << "[s]\nk=22\n";
+       }},
+      {"replaced by another file",
+       [](const std::string& path) {
+         WriteAll(path + ".new", "[s]\nk=3\n");
+         ASSERT_EQ(rename((path + ".new").c_str(), path.c_str()), 0);
+       }},
+      {"removed", [](const std::string& path) { ASSERT_EQ(unlink(path.c_str()), 0); }},
+  };
+  for (const Change& change : changes) {
+    SCOPED_TRACE(change.name);
+    WriteAll(file_, "[s]\nk=1\n");
+    ProfileCache cache;
+    ASSERT_EQ(GetProfileString("s", "k", "dflt", file_, cache), "1");
+    const std::string before = ReadAll(file_);
+    change.apply(file_);
+    const std::string expected =
+        fs::exists(file_) ? *FindProfileValue(ReadAll(file_), "s", "k") : "dflt";
+    ASSERT_NE(expected, "1");
+    EXPECT_EQ(GetProfileString("s", "k", "dflt", file_, cache), expected);
+    // A write of the run changes the file as it is now, not as it was first read.
+    ASSERT_TRUE(WriteProfileString("s", "other", "x", file_, cache));
+    EXPECT_EQ(GetProfileString("s", "k", "dflt", file_, cache), expected);
+    EXPECT_EQ(GetProfileString("s", "other", "dflt", file_, cache), "x");
+  }
+}
+
+TEST_F(ProfileFileTest, SharedCacheReadsItsOwnWrites) {
+  ProfileCache cache;
+  EXPECT_EQ(GetProfileString("s", "k", "dflt", file_, cache), "dflt");
+  ASSERT_TRUE(WriteProfileString("s", "k", "1", file_, cache));
+  EXPECT_EQ(GetProfileString("s", "k", "dflt", file_, cache), "1");
+  ASSERT_TRUE(WriteProfileString("s", "k", "2", file_, cache));
+  ASSERT_TRUE(WriteProfileString("t", "k", "3", file_, cache));
+  EXPECT_EQ(GetProfileString("s", "k", "dflt", file_, cache), "2");
+  EXPECT_EQ(GetProfileString("t", "k", "dflt", file_, cache), "3");
+  EXPECT_EQ(ReadAll(file_), "[s]\nk=2\n\n[t]\nk=3\n");
+  // One cache may serve another file too.
+  const std::string other = dir_ / "other.ini";
+  WriteAll(other, "[s]\nk=9\n");
+  EXPECT_EQ(GetProfileString("s", "k", "dflt", other, cache), "9");
+  EXPECT_EQ(GetProfileString("s", "k", "dflt", file_, cache), "2");
 }
 
 // ---------------------------------------------------------------------------------------
