@@ -14,6 +14,7 @@
 
 #include "runtime/config_directory.h"
 #include "runtime/glib_ptr.h"
+#include "runtime/save_temporaries.h"
 
 namespace zorv::runtime {
 namespace {
@@ -360,13 +361,20 @@ bool WriteAll(int fd, std::string_view data) {
 }
 
 // Writes the content to a fresh file beside the target and renames it over the target, so that
-// a reader, or a crash, sees either the old file whole or the new one whole.
+// a reader, or a crash, sees either the old file whole or the new one whole. What earlier saves
+// that were killed half-way left beside it goes first.
 bool ReplaceFile(const std::string& target, const FileContent& old, std::string_view content) {
   const GChars dir(g_path_get_dirname(target.c_str()));
   const GChars base(g_path_get_basename(target.c_str()));
-  std::string temporary = std::string(dir.get()) + "/." + base.get() + ".XXXXXX";
+  RemoveSaveLeftovers(dir.get(), base.get());
+  std::string temporary = SaveTemporaryTemplate(dir.get(), base.get());
   FileDescriptor fd(g_mkstemp_full(temporary.data(), O_RDWR | O_CLOEXEC, 0666));
   if (!fd.valid()) return false;
+  // The lock tells other saves that this temporary file is in use, until the rename below.
+  if (!HoldSaveTemporary(fd.get())) {
+    g_unlink(temporary.c_str());
+    return false;
+  }
 
   bool ok = true;
   if (old.outcome == ReadOutcome::kRead) {
@@ -378,9 +386,11 @@ bool ReplaceFile(const std::string& target, const FileContent& old, std::string_
     ok = fchmod(fd.get(), old.info.st_mode & 07777) == 0;
   }
   ok = ok && WriteAll(fd.get(), content) && fsync(fd.get()) == 0;
-  ok = fd.Close() && ok;
+  // Renamed while still open and locked, so that the temporary file is never unlocked under its
+  // own name; fsync has seen every write through, so closing it afterwards loses nothing.
   ok = ok && g_rename(temporary.c_str(), target.c_str()) == 0;
   if (!ok) g_unlink(temporary.c_str());
+  fd.Close();
   return ok;
 }
 

@@ -66,7 +66,8 @@ std::string GetProfileString(std::string_view section, std::string_view key,
 // replaced. Returns false, printing nothing and leaving the old file whole, when the names or the
 // value are not legal, the file is read-only (no write permission for the writer, or for anyone
 // at all) or it cannot be read, written or replaced. A write that changes nothing does not touch
-// the file.
+// the file. A write that replaces it first removes what saves killed half-way left beside it
+// (see runtime/save_temporaries.h).
 bool WriteProfileString(std::string_view section, std::string_view key, std::string_view value,
                         std::string_view fileName);
 
