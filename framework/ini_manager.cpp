@@ -106,13 +106,16 @@ void IniManager::Teardown() {
 
 void IniManager::Load() {
   const std::string fileName(FILENAME.view());
-  const std::string countText = runtime::GetProfileString(kSection, kCountKey, kMissing, fileName);
+  // One cache for the whole load, so that the file is read and parsed once for all its records.
+  runtime::ProfileCache cache;
+  const std::string countText =
+      runtime::GetProfileString(kSection, kCountKey, kMissing, fileName, cache);
   if (countText == kMissing) return;
   countKeyFound_ = true;
   const std::uint64_t count = ParseCount(countText);
   for (std::uint64_t number = 1; number <= count; ++number) {
     const std::string value =
-        runtime::GetProfileString(kSection, RecordKey(number), kMissing, fileName);
+        runtime::GetProfileString(kSection, RecordKey(number), kMissing, fileName, cache);
     if (value == kMissing) break;
     const SectorRecord record = SplitRecord(value);
     loaded_.push_back({record, JoinRecord(record) == value});
@@ -122,13 +125,15 @@ void IniManager::Load() {
 
 void IniManager::Save() const {
   const std::string fileName(FILENAME.view());
+  runtime::ProfileCache cache;
   if (!countKeyFound_ || SECTORS->size() != loaded_.size()) {
-    runtime::WriteProfileString(kSection, kCountKey, std::to_string(SECTORS->size()), fileName);
+    runtime::WriteProfileString(kSection, kCountKey, std::to_string(SECTORS->size()), fileName,
+                                cache);
   }
   for (std::size_t i = 0; i < SECTORS->size(); ++i) {
     const SectorRecord& record = (*SECTORS)[i];
     if (i < loaded_.size() && !loaded_[i].exact && loaded_[i].record == record) continue;
-    runtime::WriteProfileString(kSection, RecordKey(i + 1), JoinRecord(record), fileName);
+    runtime::WriteProfileString(kSection, RecordKey(i + 1), JoinRecord(record), fileName, cache);
   }
 }
 

@@ -2,6 +2,7 @@
 
 #include <dirent.h>
 #include <fcntl.h>
+#include <limits.h>
 #include <sys/stat.h>
 #include <unistd.h>
 
@@ -20,18 +21,23 @@ struct DirectoryCloser {
 };
 using Directory = std::unique_ptr<DIR, DirectoryCloser>;
 
-std::string_view GivenPath(std::string_view path) {
-  return TrimTrailing(path).substr(0, kMaxPathChars);
-}
+std::string_view GivenPath(std::string_view path) { return FirstCharacters(path, kMaxPathChars); }
 
-// The buffer holds kMaxPathChars characters and the terminating zero; getcwd refuses a longer
-// directory with ERANGE, which counts as unreadable just like a removed directory.
+bool FitsPathLimit(std::string_view path) { return CountCharacters(path) <= kMaxPathChars; }
+
+// The buffer holds any path the system can report, so that the limit counts characters and not
+// bytes; a directory beyond it, or beyond kMaxPathChars characters, counts as unreadable just
+// like a removed directory.
 std::optional<std::string> WorkingDirectory() {
-  std::array<char, kMaxPathChars + 1> buffer{};
+  std::array<char, PATH_MAX + 1> buffer{};
   if (getcwd(buffer.data(), buffer.size()) == nullptr) {
     return std::nullopt;
   }
-  return std::string(buffer.data());
+  std::string directory(buffer.data());
+  if (!FitsPathLimit(directory)) {
+    return std::nullopt;
+  }
+  return directory;
 }
 
 // The path that an operation works on: the given path, or the working directory for the empty
@@ -90,7 +96,7 @@ std::optional<std::string> FullPath(const std::string& path) {
   if (full.empty() || path.back() == '/') {
     full += '/';
   }
-  if (full.size() > kMaxPathChars) {
+  if (!FitsPathLimit(full)) {
     return std::nullopt;
   }
   return full;
@@ -149,8 +155,9 @@ std::string ExpandComponents(const std::string& full) {
     if (expanding) {
       stored = StoredName(expanded, component);
       // Everything after this component is still to come in its given spelling.
-      const std::size_t rest = full.size() - end;
-      if (stored && expanded.size() + stored->size() + rest > kMaxPathChars) {
+      const std::string_view rest = std::string_view(full).substr(end);
+      if (stored && CountCharacters(expanded) + CountCharacters(*stored) + CountCharacters(rest) >
+                        kMaxPathChars) {
         stored.reset();
       }
       expanding = stored.has_value();

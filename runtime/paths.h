@@ -1,16 +1,22 @@
 // The short form and the full long form of a path, on a POSIX file system.
 //
-// Both operations first drop the trailing blanks of the path they are given and use at most its
-// first kMaxPathChars characters. An empty path stands for the working directory. The working
-// directory is unreadable when the system cannot report it (it has been removed, for instance) or
-// when it is longer than kMaxPathChars characters; an operation that needs it then gives the
-// empty text. No result is longer than kMaxPathChars characters. Neither operation encodes,
-// quotes or checks anything beyond what it says.
+// Both operations use at most the first kMaxPathChars characters of the path they are given.
+// Characters are counted as everywhere in the program's texts (CountCharacters in
+// runtime/fixed_text.h), so a name beyond ASCII is not cut short for taking several bytes a
+// character. A path given as a text keeps every blank, since a file name may end in one; a path
+// given as a blank-padded fixed-length text first loses its padding. An empty path stands for
+// the working directory. The working directory is unreadable when the system cannot report it
+// (it has been removed, for instance) or when it is longer than kMaxPathChars characters; an
+// operation that needs it then gives the empty text. No result is longer than kMaxPathChars
+// characters, and no result carries padding. Neither operation encodes, quotes or checks
+// anything beyond what it says.
 #pragma once
 
 #include <cstddef>
 #include <string>
 #include <string_view>
+
+#include "runtime/fixed_text.h"
 
 namespace zorv::runtime {
 
@@ -35,5 +41,16 @@ std::string ToShortPath(std::string_view path);
 // kMaxPathChars characters: that component and all after it stay as they are. The root "/" has
 // no component and keeps its slash.
 std::string ToLongPath(std::string_view path);
+
+// The two operations on a blank-padded text: the blanks after its last other character are its
+// padding and are not part of the path.
+template <std::size_t N>
+std::string ToShortPath(const FixedText<N>& path) {
+  return ToShortPath(path.trimmed());
+}
+template <std::size_t N>
+std::string ToLongPath(const FixedText<N>& path) {
+  return ToLongPath(path.trimmed());
+}
 
 }  // namespace zorv::runtime

@@ -9,9 +9,12 @@
 #include <cerrno>
 #include <cstddef>
 #include <memory>
+#include <unordered_map>
 #include <vector>
 
+#include "runtime/config_directory.h"
 #include "runtime/glib_ptr.h"
+#include "runtime/save_temporaries.h"
 
 namespace zorv::runtime {
 namespace {
@@ -49,14 +52,6 @@ std::string_view TrimBlanks(std::string_view text) {
 bool IsBlank(char c) { return c == ' ' || c == '\t'; }
 
 char LowerAscii(char c) { return c >= 'A' && c <= 'Z' ? static_cast<char>(c - 'A' + 'a') : c; }
-
-bool EqualsIgnoringCase(std::string_view a, std::string_view b) {
-  if (a.size() != b.size()) return false;
-  for (std::size_t i = 0; i < a.size(); ++i) {
-    if (LowerAscii(a[i]) != LowerAscii(b[i])) return false;
-  }
-  return true;
-}
 
 std::size_t BodyStart(std::string_view content) {
   return content.starts_with(kByteOrderMark) ? kByteOrderMark.size() : 0;
@@ -99,11 +94,13 @@ ParsedLine ParseLine(std::string_view content, const Line& line) {
   const auto first = text.find_first_not_of(kBlanks);
   if (first == std::string_view::npos || text[first] == ';') return parsed;
   if (text[first] == '[') {
+    // A heading whose "]" was lost, by a hand edit for instance, still names its section: the
+    // rest of the line is the name.
     const auto close = text.find(']', first + 1);
-    if (close != std::string_view::npos) {
-      parsed.kind = LineKind::kSection;
-      parsed.name = TrimBlanks(text.substr(first + 1, close - first - 1));
-    }
+    const auto length =
+        close == std::string_view::npos ? std::string_view::npos : close - first - 1;
+    parsed.kind = LineKind::kSection;
+    parsed.name = TrimBlanks(text.substr(first + 1, length));
     return parsed;
   }
   const auto equals = text.find('=');
@@ -123,35 +120,73 @@ ParsedLine ParseLine(std::string_view content, const Line& line) {
   return parsed;
 }
 
-// Where a key stands in the content, and where it would go if it is missing.
-struct KeyPlace {
-  std::vector<Line> lines;
-  std::optional<ParsedLine> key;  // the first occurrence in any matching section
-  // The last key line of the first matching section, or its heading when it has no keys.
-  std::optional<std::size_t> insertAfter;
+std::string LowerAsciiCopy(std::string_view text) {
+  std::string lower(text);
+  for (char& c : lower) c = LowerAscii(c);
+  return lower;
+}
+
+// Where a key's value stands in the content.
+struct ValuePlace {
+  std::size_t begin;
+  std::size_t end;
 };
 
-KeyPlace LocateKey(std::string_view content, std::string_view section, std::string_view key) {
-  KeyPlace place;
-  place.lines = SplitLines(content);
-  bool inMatching = false;
-  bool inFirstMatching = false;
-  for (std::size_t i = 0; i < place.lines.size(); ++i) {
-    const ParsedLine parsed = ParseLine(content, place.lines[i]);
-    if (parsed.kind == LineKind::kSection) {
-      inMatching = EqualsIgnoringCase(parsed.name, section);
-      inFirstMatching = inMatching && !place.insertAfter;
-      if (inFirstMatching) place.insertAfter = i;
-    } else if (parsed.kind == LineKind::kKey && inMatching) {
-      if (EqualsIgnoringCase(parsed.name, key)) {
-        place.key = parsed;
-        return place;
+// Where every key of a content stands, and where a missing one would go, from one pass over it,
+// so that a run of reads and writes on a large file costs one pass and not one per key. Names
+// are kept in ASCII lower case, as they match. It holds offsets only, never views of the content,
+// so that the content may move.
+class ProfileIndex {
+ public:
+  explicit ProfileIndex(std::string_view content) {
+    Section* current = nullptr;
+    bool inFirst = false;
+    for (const Line& line : SplitLines(content)) {
+      last_ = line;
+      const ParsedLine parsed = ParseLine(content, line);
+      if (parsed.kind == LineKind::kSection) {
+        const auto [place, isNew] = sections_.try_emplace(LowerAsciiCopy(parsed.name));
+        current = &place->second;
+        inFirst = isNew;
+        if (isNew) current->insertAfter = line;
+      } else if (parsed.kind == LineKind::kKey && current != nullptr) {
+        // The first occurrence in any section of the name wins, as it comes first in the file.
+        current->keys.try_emplace(LowerAsciiCopy(parsed.name),
+                                  ValuePlace{parsed.valueBegin, parsed.valueEnd});
+        if (inFirst) current->insertAfter = line;
       }
-      if (inFirstMatching) place.insertAfter = i;
     }
   }
-  return place;
-}
+
+  const ValuePlace* FindKey(std::string_view section, std::string_view key) const {
+    const Section* found = FindSection(section);
+    if (found == nullptr) return nullptr;
+    const auto place = found->keys.find(LowerAsciiCopy(key));
+    return place == found->keys.end() ? nullptr : &place->second;
+  }
+
+  // The last key line of the first section of the name, or its heading when it has no keys.
+  const Line* InsertAfter(std::string_view section) const {
+    const Section* found = FindSection(section);
+    return found == nullptr ? nullptr : &found->insertAfter;
+  }
+
+  const Line* LastLine() const { return last_ ? &*last_ : nullptr; }
+
+ private:
+  struct Section {
+    Line insertAfter{};
+    std::unordered_map<std::string, ValuePlace> keys;
+  };
+
+  const Section* FindSection(std::string_view section) const {
+    const auto found = sections_.find(LowerAsciiCopy(section));
+    return found == sections_.end() ? nullptr : &found->second;
+  }
+
+  std::unordered_map<std::string, Section> sections_;
+  std::optional<Line> last_;
+};
 
 bool HasOuterBlank(std::string_view text) {
   return !text.empty() && (IsBlank(text.front()) || IsBlank(text.back()));
@@ -186,12 +221,12 @@ std::string InsertKeyLineAfter(std::string_view content, const Line& line, std::
   return result;
 }
 
-std::string AppendSection(std::string_view content, const std::vector<Line>& lines,
-                          std::string_view section, std::string_view key, std::string_view value) {
-  const std::string_view eol = LineEndingAfter(content, lines.empty() ? nullptr : &lines.back());
+std::string AppendSection(std::string_view content, const Line* lastLine, std::string_view section,
+                          std::string_view key, std::string_view value) {
+  const std::string_view eol = LineEndingAfter(content, lastLine);
   std::string result(content);
-  if (!lines.empty()) {
-    const Line& last = lines.back();
+  if (lastLine != nullptr) {
+    const Line& last = *lastLine;
     if (last.end == last.textEnd) result += eol;
     // A blank line sets the new section apart, as people lay these files out by hand.
     if (!TrimBlanks(content.substr(last.begin, last.textEnd - last.begin)).empty()) result += eol;
@@ -205,6 +240,33 @@ std::string AppendSection(std::string_view content, const std::vector<Line>& lin
   result += value;
   result += eol;
   return result;
+}
+
+bool AreLegal(std::string_view section, std::string_view key, std::string_view value) {
+  return IsLegalSectionName(section) && IsLegalKeyName(key) && !HasLineBreak(value);
+}
+
+// The content with the key in the section set to the value, for legal names and value; nothing
+// when the key reads back as the value already, so that writing it again never grows the line
+// and costs no copy of the content.
+std::optional<std::string> ChangedContent(std::string_view content, const ProfileIndex& index,
+                                          std::string_view section, std::string_view key,
+                                          std::string_view value) {
+  if (const ValuePlace* found = index.FindKey(section, key)) {
+    // Only the value changes: the key as typed, the blanks around it and any trailing blanks
+    // stay.
+    if (content.substr(found->begin, found->end - found->begin) == TrimBlanks(value)) {
+      return std::nullopt;
+    }
+    std::string result(content.substr(0, found->begin));
+    result += value;
+    result += content.substr(found->end);
+    return result;
+  }
+  if (const Line* after = index.InsertAfter(section)) {
+    return InsertKeyLineAfter(content, *after, key, value);
+  }
+  return AppendSection(content, index.LastLine(), section, key, value);
 }
 
 // --- Files -------------------------------------------------------------------------------
@@ -299,13 +361,20 @@ bool WriteAll(int fd, std::string_view data) {
 }
 
 // Writes the content to a fresh file beside the target and renames it over the target, so that
-// a reader, or a crash, sees either the old file whole or the new one whole.
+// a reader, or a crash, sees either the old file whole or the new one whole. What earlier saves
+// that were killed half-way left beside it goes first.
 bool ReplaceFile(const std::string& target, const FileContent& old, std::string_view content) {
   const GChars dir(g_path_get_dirname(target.c_str()));
   const GChars base(g_path_get_basename(target.c_str()));
-  std::string temporary = std::string(dir.get()) + "/." + base.get() + ".XXXXXX";
+  RemoveSaveLeftovers(dir.get(), base.get());
+  std::string temporary = SaveTemporaryTemplate(dir.get(), base.get());
   FileDescriptor fd(g_mkstemp_full(temporary.data(), O_RDWR | O_CLOEXEC, 0666));
   if (!fd.valid()) return false;
+  // The lock tells other saves that this temporary file is in use, until the rename below.
+  if (!HoldSaveTemporary(fd.get())) {
+    g_unlink(temporary.c_str());
+    return false;
+  }
 
   bool ok = true;
   if (old.outcome == ReadOutcome::kRead) {
@@ -317,9 +386,11 @@ bool ReplaceFile(const std::string& target, const FileContent& old, std::string_
     ok = fchmod(fd.get(), old.info.st_mode & 07777) == 0;
   }
   ok = ok && WriteAll(fd.get(), content) && fsync(fd.get()) == 0;
-  ok = fd.Close() && ok;
+  // Renamed while still open and locked, so that the temporary file is never unlocked under its
+  // own name; fsync has seen every write through, so closing it afterwards loses nothing.
   ok = ok && g_rename(temporary.c_str(), target.c_str()) == 0;
   if (!ok) g_unlink(temporary.c_str());
+  fd.Close();
   return ok;
 }
 
@@ -335,75 +406,133 @@ bool HasDirectory(std::string_view fileName) {
   return fileName.find('/') != std::string_view::npos;
 }
 
+// Whether the file that `now` describes is still the one that was read: the same inode, size
+// and times of modification and change, to the nanosecond. A write in place changes the times,
+// and a replacement brings another inode.
+bool IsSameFile(const struct stat& now, const struct stat& read) {
+  return now.st_dev == read.st_dev && now.st_ino == read.st_ino && now.st_size == read.st_size &&
+         now.st_mtim.tv_sec == read.st_mtim.tv_sec && now.st_mtim.tv_nsec == read.st_mtim.tv_nsec &&
+         now.st_ctim.tv_sec == read.st_ctim.tv_sec && now.st_ctim.tv_nsec == read.st_ctim.tv_nsec;
+}
+
 }  // namespace
+
+// A file as it was read, with its index when it could be read.
+struct CachedFile {
+  FileContent content;
+  std::optional<ProfileIndex> index;
+};
+
+struct ProfileCache::State {
+  // The file at the path: the one read last while it is unchanged, otherwise read afresh. Only a
+  // file that could be read is kept; a missing or unreadable one is asked for again each time.
+  const CachedFile& Load(const std::string& path) {
+    struct stat now {};
+    if (file && filePath == path && stat(path.c_str(), &now) == 0 &&
+        IsSameFile(now, file->content.info)) {
+      return *file;
+    }
+    CachedFile fresh{ReadRegularFile(path), std::nullopt};
+    if (fresh.content.outcome == ReadOutcome::kRead) {
+      fresh.index.emplace(fresh.content.text);
+      filePath = path;
+      file = std::move(fresh);
+      return *file;
+    }
+    Forget();
+    missing = std::move(fresh);
+    return missing;
+  }
+
+  void Forget() {
+    file.reset();
+    filePath.clear();
+  }
+
+  std::string filePath;
+  std::optional<CachedFile> file;
+  CachedFile missing;  // what the last Load of a file that could not be read gave
+};
 
 std::string ProfilePath(std::string_view fileName) {
   if (fileName.empty() || fileName.find('\0') != std::string_view::npos) return {};
   if (HasDirectory(fileName)) return std::string(fileName);
   const std::string name(fileName);
-  const GChars path(g_build_filename(g_get_user_config_dir(), name.c_str(), nullptr));
+  const GChars path(g_build_filename(UserConfigDirectory().c_str(), name.c_str(), nullptr));
   return path.get();
 }
 
 std::optional<std::string> FindProfileValue(std::string_view content, std::string_view section,
                                             std::string_view key) {
-  const KeyPlace place = LocateKey(content, section, key);
-  if (!place.key) return std::nullopt;
-  return std::string(
-      content.substr(place.key->valueBegin, place.key->valueEnd - place.key->valueBegin));
+  const ProfileIndex index(content);
+  const ValuePlace* found = index.FindKey(section, key);
+  if (found == nullptr) return std::nullopt;
+  return std::string(content.substr(found->begin, found->end - found->begin));
 }
 
 std::optional<std::string> SetProfileValue(std::string_view content, std::string_view section,
                                            std::string_view key, std::string_view value) {
-  if (!IsLegalSectionName(section) || !IsLegalKeyName(key) || HasLineBreak(value)) {
-    return std::nullopt;
-  }
-  const KeyPlace place = LocateKey(content, section, key);
-  if (place.key) {
-    const ParsedLine& found = *place.key;
-    // Only the value changes: the key as typed, the blanks around it and any trailing blanks
-    // stay. A value that would read back the same leaves the content as it is, so that writing
-    // it again never grows the line.
-    if (content.substr(found.valueBegin, found.valueEnd - found.valueBegin) == TrimBlanks(value)) {
-      return std::string(content);
-    }
-    std::string result(content.substr(0, found.valueBegin));
-    result += value;
-    result += content.substr(found.valueEnd);
-    return result;
-  }
-  if (place.insertAfter) {
-    return InsertKeyLineAfter(content, place.lines[*place.insertAfter], key, value);
-  }
-  return AppendSection(content, place.lines, section, key, value);
+  if (!AreLegal(section, key, value)) return std::nullopt;
+  return ChangedContent(content, ProfileIndex(content), section, key, value)
+      .value_or(std::string(content));
 }
 
 std::string GetProfileString(std::string_view section, std::string_view key,
                              std::string_view defaultValue, std::string_view fileName) {
-  const std::string path = ProfilePath(fileName);
-  if (path.empty()) return std::string(defaultValue);
-  const FileContent file = ReadRegularFile(path);
-  if (file.outcome != ReadOutcome::kRead) return std::string(defaultValue);
-  return FindProfileValue(file.text, section, key).value_or(std::string(defaultValue));
+  ProfileCache once;
+  return GetProfileString(section, key, defaultValue, fileName, once);
 }
 
 bool WriteProfileString(std::string_view section, std::string_view key, std::string_view value,
                         std::string_view fileName) {
+  ProfileCache once;
+  return WriteProfileString(section, key, value, fileName, once);
+}
+
+std::string GetProfileString(std::string_view section, std::string_view key,
+                             std::string_view defaultValue, std::string_view fileName,
+                             ProfileCache& cache) {
+  const std::string path = ProfilePath(fileName);
+  if (path.empty()) return std::string(defaultValue);
+  const CachedFile& file = cache.state().Load(path);
+  if (file.content.outcome != ReadOutcome::kRead) return std::string(defaultValue);
+  const ValuePlace* found = file.index->FindKey(section, key);
+  if (found == nullptr) return std::string(defaultValue);
+  return file.content.text.substr(found->begin, found->end - found->begin);
+}
+
+bool WriteProfileString(std::string_view section, std::string_view key, std::string_view value,
+                        std::string_view fileName, ProfileCache& cache) {
   const std::string path = ProfilePath(fileName);
   if (path.empty()) return false;
-  if (!HasDirectory(fileName) && g_mkdir_with_parents(g_get_user_config_dir(), 0700) != 0) {
+  if (!HasDirectory(fileName) && g_mkdir_with_parents(UserConfigDirectory().c_str(), 0700) != 0) {
     return false;
   }
   const std::optional<std::string> target = ResolveLinks(path);
   if (!target) return false;
-  const FileContent old = ReadRegularFile(*target);
+  ProfileCache::State& state = cache.state();
+  const CachedFile& old = state.Load(*target);
   // A file that exists but cannot be read must not be replaced by one that holds only this key.
-  if (old.outcome == ReadOutcome::kFailed) return false;
-  if (old.outcome == ReadOutcome::kRead && !MayChange(*target, old.info)) return false;
-  const std::optional<std::string> updated = SetProfileValue(old.text, section, key, value);
-  if (!updated) return false;
-  if (old.outcome == ReadOutcome::kRead && *updated == old.text) return true;
-  return ReplaceFile(*target, old, *updated);
+  if (old.content.outcome == ReadOutcome::kFailed) return false;
+  if (old.content.outcome == ReadOutcome::kRead && !MayChange(*target, old.content.info)) {
+    return false;
+  }
+  if (!AreLegal(section, key, value)) return false;
+  std::optional<std::string> updated;
+  if (old.content.outcome == ReadOutcome::kRead) {
+    updated = ChangedContent(old.content.text, *old.index, section, key, value);
+    if (!updated) return true;
+  } else {
+    updated = ChangedContent({}, ProfileIndex({}), section, key, value);
+  }
+  const bool replaced = ReplaceFile(*target, old.content, *updated);
+  // The file is another one now, or may be: the next call reads it afresh.
+  state.Forget();
+  return replaced;
 }
+
+ProfileCache::ProfileCache() : state_(std::make_unique<State>()) {}
+
+ProfileCache::~ProfileCache() = default;
 
 }  // namespace zorv::runtime

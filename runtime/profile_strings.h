@@ -1,8 +1,9 @@
 // Profile strings: named values in sections of a settings file, read and written one key at a
 // time, as the program's INI-file manager expects of its platform.
 //
-// The file format is the classic one. A line whose first non-blank character is "[" and which
-// holds a "]" opens a section named by the text between them. A line that holds "=" is a key
+// The file format is the classic one. A line whose first non-blank character is "[" opens a
+// section named by the text between it and the first "]", or by the rest of the line when there
+// is no "]", without leading and trailing blanks and tabs. A line that holds "=" is a key
 // line: its key is the text before the first "=" and its value the text after it, both without
 // leading and trailing blanks and tabs. A line whose first non-blank character is ";" is a
 // comment. Every other line, and every line before the first section, belongs to no key.
@@ -21,15 +22,37 @@
 // something else.
 #pragma once
 
+#include <memory>
 #include <optional>
 #include <string>
 #include <string_view>
 
 namespace zorv::runtime {
 
+// A memory of the settings file read last, for a run of reads and writes on one file. While the
+// file keeps its inode, its size and its times of modification and change (to the nanosecond),
+// a call given the cache uses what the call before it read and parsed instead of reading the
+// file again, so that N keys cost about one pass over the file and not N. A write that replaces
+// the file makes the next call read it afresh. The cache is its owner's alone; keep it for one
+// run of calls, not for good, since a file changed in place within the file system's time
+// resolution and to the same size would not show.
+class ProfileCache {
+ public:
+  ProfileCache();
+  ~ProfileCache();
+  ProfileCache(const ProfileCache&) = delete;
+  ProfileCache& operator=(const ProfileCache&) = delete;
+
+  struct State;
+  State& state() { return *state_; }
+
+ private:
+  std::unique_ptr<State> state_;
+};
+
 // Where the settings file of this name lives. A name without a directory lies in the user's
-// configuration directory (g_get_user_config_dir(), so XDG_CONFIG_HOME moves it); a name with a
-// directory is used as given. An empty name has no place and gives an empty path.
+// configuration directory (UserConfigDirectory(), so an absolute XDG_CONFIG_HOME moves it); a
+// name with a directory is used as given. An empty name has no place and gives an empty path.
 std::string ProfilePath(std::string_view fileName);
 
 // The value of the key in the section of the file, or the default when the file, the section or
@@ -43,9 +66,17 @@ std::string GetProfileString(std::string_view section, std::string_view key,
 // replaced. Returns false, printing nothing and leaving the old file whole, when the names or the
 // value are not legal, the file is read-only (no write permission for the writer, or for anyone
 // at all) or it cannot be read, written or replaced. A write that changes nothing does not touch
-// the file.
+// the file. A write that replaces it first removes what saves killed half-way left beside it
+// (see runtime/save_temporaries.h).
 bool WriteProfileString(std::string_view section, std::string_view key, std::string_view value,
                         std::string_view fileName);
+
+// The two above, for one call of a run on the same file that shares the cache.
+std::string GetProfileString(std::string_view section, std::string_view key,
+                             std::string_view defaultValue, std::string_view fileName,
+                             ProfileCache& cache);
+bool WriteProfileString(std::string_view section, std::string_view key, std::string_view value,
+                        std::string_view fileName, ProfileCache& cache);
 
 // The text forms of the two above, on the content of a whole file.
 

@@ -8,11 +8,13 @@ namespace zorv::app {
 
 // The directory is taken to its short form and back so that it comes out in the names the file
 // system stores, whatever spelling it was entered in. No step looks at the outcome of the one
-// before: a refused step hands its text on as it was.
+// before: a refused step hands its text on as it was. The path operations give their results
+// without padding, so the long form is used whole: a blank at its end belongs to the folder's
+// name.
 void BuildGuideAddress(runtime::FixedText<255>& target) {
   const std::string short_form = runtime::ToShortPath("");
   const std::string long_form = runtime::ToLongPath(short_form);
-  std::string address(runtime::TrimTrailing(long_form));
+  std::string address(long_form);
   address += "/";
   address += "ZORV.htm";
   target.Assign(address);

@@ -7,6 +7,7 @@
 #include <memory>
 
 #include "runtime/gtk/gobject_ptr.h"
+#include "runtime/gtk/local_file_uri.h"
 #include "runtime/gtk/ole_host.h"
 #include "runtime/log.h"
 
@@ -67,7 +68,7 @@ class BrowserObject final : public ComponentObject, public Automation {
     const auto* text = std::get_if<std::string>(&arguments.front());
     if (text == nullptr) return false;
     LogDebug("navigate: " + RedactedForLog(*text));
-    webkit_web_view_load_uri(view_, AddressToUri(*text).c_str());
+    webkit_web_view_load_uri(view_, localFiles_.EngineUri(AddressToUri(*text)).c_str());
     return true;
   }
 
@@ -82,6 +83,9 @@ class BrowserObject final : public ComponentObject, public Automation {
   }
 
   WebKitWebView* view_ = nullptr;
+  // The handles of the files that this view's pages were sent to. The destructor's body destroys
+  // the view before any member goes, so they outlive every page that reads through them.
+  LocalFileHandles localFiles_;
 };
 
 std::unique_ptr<ComponentObject> CreateBrowser(OleControl& site) {

@@ -23,7 +23,7 @@ std::string BuildFromDirty() {
 }
 
 std::string Padded(const std::string& address) {
-  return address + std::string(255 - address.size(), ' ');
+  return address + std::string(255 - runtime::CountCharacters(address), ' ');
 }
 
 class GuideAddressTest : public ::testing::Test {
@@ -63,6 +63,29 @@ TEST_F(GuideAddressTest, DirectoryIsTakenAsItIsWithoutEncoding) {
     const std::string directory = tree_.MakeDirectory(name);
     MoveTo(directory);
     EXPECT_EQ(BuildFromDirty(), Padded(directory + "/ZORV.htm"));
+  }
+}
+
+// Folder names that the address must carry whole: blanks at the end of a name are the name's
+// own, and the limits count characters, not bytes. A name need not even be UTF-8.
+TEST_F(GuideAddressTest, FolderNameIsKeptWhole) {
+  struct Row {
+    const char* name;
+    std::string directory;
+  };
+  const Row rows[] = {
+      {"trailing blank", tree_.MakeDirectory("trail ")},
+      {"trailing blanks below", tree_.MakeDirectory("trail   /inner")},
+      {"143 characters of two bytes", tree_.MakeDirectoryOfCharacters(143, "\xC3\xA9")},
+      {"Latin-1 bytes", tree_.MakeDirectory("d\xE9j\xE0")},
+      {"bytes that read as continuations", tree_.MakeDirectory("x\xB0\xA0y \xBF")},
+  };
+  // The sibling without the blank must not be the one that the address names.
+  tree_.MakeDirectory("trail");
+  for (const Row& row : rows) {
+    SCOPED_TRACE(row.name);
+    MoveTo(row.directory);
+    EXPECT_EQ(BuildFromDirty(), Padded(row.directory + "/ZORV.htm"));
   }
 }
 

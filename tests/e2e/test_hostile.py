@@ -264,6 +264,40 @@ class WorkingDirectories(unittest.TestCase, PaneChecks):
         self.wait_for_colour(GUIDE_COLOUR)
         self.assert_still_works(guide, GUIDE_COLOUR)
 
+    def test_folder_names_are_kept_whole(self):
+        # A folder's name may end in a blank, take more bytes than characters, or not be UTF-8
+        # at all; its own guide shows all the same. The sibling "trail" has a guide of another
+        # colour, which would show if the blank were cut.
+        other_colour = (150, 20, 20)
+        rows = [
+            ("a trailing blank", lambda base: b"trail "),
+            # 143 characters in all, 270 bytes: more than the 260 that the path limit allows.
+            ("143 characters of two bytes",
+             lambda base: "\u00e9".encode() * (143 - len(base) - 1)),
+            ("Latin-1 bytes", lambda base: b"d\xe9j\xe0"),
+        ]
+        for name, folder_name in rows:
+            with self.subTest(name):
+                base = os.fsencode(self.scratch("z."))
+                folder = os.path.join(base, folder_name(base))
+                os.mkdir(folder)
+                os.mkdir(os.path.join(base, b"trail"))
+                write_page(os.path.join(folder, b"ZORV.htm"), GUIDE_COLOUR)
+                write_page(os.path.join(base, b"trail", b"ZORV.htm"), other_colour)
+                guide = os.path.join(folder, b"ZORV.htm")
+                if name.startswith("143"):
+                    self.assertEqual(len(os.fsdecode(folder)), 143)
+                    self.assertGreater(len(folder), MAX_DIRECTORY)
+                # The debug log shows bytes that are not UTF-8 as escapes.
+                logged = guide.decode("utf-8", "backslashreplace")
+                self.assertEqual(self.open_in(os.fsdecode(folder)), logged)
+                self.wait_load(0)
+                self.wait_for_colour(GUIDE_COLOUR)
+                self.assertIsNone(self.zorv.find_log(r"web process terminated"),
+                                  "the web process ended")
+                self.assert_still_works(logged, GUIDE_COLOUR)
+                self.zorv.stop()
+
     def test_working_directory_too_long_to_read(self):
         folder = nested_dir(self.scratch("zorv-e2e-long."), 300)
         self.assertGreater(len(folder), MAX_DIRECTORY)

@@ -3,14 +3,16 @@ mark, and files and folders that cannot be written. Each case is a whole run of 
 program, which must open its guide page, say nothing, end with exit code 0, and leave the file
 as the case says: whatever the program cannot keep it leaves as it found it."""
 
+import fcntl
 import os
 import shutil
 import signal
 import stat
 import tempfile
+import time
 import unittest
 
-from hardening_support import as_nobody
+from hardening_support import NOBODY, as_nobody
 from zorv_e2e import BINARY, INI_NAME, Zorv, make_workdir
 
 BOM = b"\xef\xbb\xbf"
@@ -54,6 +56,8 @@ CONTENT_CASES = [
     ("LF endings with the list", with_bookkeeping(b"\n", *PERSONAL), None),
     ("CR-only endings with the list", with_bookkeeping(b"\r", *PERSONAL), None),
     ("a byte-order mark with the list", with_bookkeeping(b"\r\n", *PERSONAL, head=BOM), None),
+    ("a heading without its closing bracket",
+     lines(b"\n", b"[__Dont_Touch_Me__   ", b"Sectors=1", b"Sectors_1=a,b,c"), None),
     ("the list in another letter case",
      lines(b"\n", b"[__DONT_TOUCH_ME__]", b"SECTORS=1", b"sectors_1=A,B,C"), None),
 ]
@@ -126,6 +130,57 @@ class SettingsFile(unittest.TestCase):
         with open(os.path.join(zorv.ini_path, "inside"), "rb") as f:
             self.assertEqual(f.read(), b"kept")
         self.assertEqual(os.listdir(zorv.config_home), [INI_NAME])
+
+    def test_only_an_absolute_configuration_folder_counts(self):
+        # The XDG rules call a relative XDG_CONFIG_HOME invalid: like an empty or a missing one,
+        # it gives the folder ".config" in the home directory, never a folder below the one the
+        # program was started in.
+        for name, value in (("relative", "cfg"), ("relative with a dot", "./cfg"),
+                            ("empty", ""), ("unset", None)):
+            with self.subTest(name):
+                home = tempfile.mkdtemp(prefix="zorv-e2e-userhome.")
+                self.addCleanup(shutil.rmtree, home, True)
+                zorv = self.run_once(extra_env={"HOME": home, "XDG_CONFIG_HOME": value})
+                with open(os.path.join(home, ".config", INI_NAME), "rb") as f:
+                    self.assertEqual(f.read(), SECTION + b"\nSectors=0\n")
+                self.assertEqual(sorted(os.listdir(self.workdir)), ["ZORV.htm"])
+                self.assertEqual(os.listdir(zorv.config_home), [])
+
+    def test_the_next_save_removes_what_a_killed_save_left(self):
+        # What a save that was killed half-way leaves, an hour old; a save under way in another
+        # copy, which holds its lock; one too young to tell from a save that has only just
+        # begun; another user's; and names that only look alike.
+        hour_ago = time.time() - 3600
+
+        def prepare(zorv):
+            def plant(name, age=hour_ago, owner=None):
+                path = os.path.join(zorv.config_home, name)
+                with open(path, "wb") as f:
+                    f.write(b"x" * 4096)
+                if owner is not None:
+                    os.chown(path, owner, owner)
+                os.utime(path, (age, age))
+                return path
+
+            plant(".ZORV.INI.Ab12Cd")
+            plant(".ZORV.INI.9zY8xW")
+            zorv.kept = [INI_NAME, ".ZORV.INI.Young1", ".ZORV.INI.Busy12", ".ZORV.INI.abc",
+                         "ZORV.INI.Ab12Cd", ".ZORV.INI.Ab12Cd.bak"]
+            plant(".ZORV.INI.Young1", age=time.time())
+            busy = open(plant(".ZORV.INI.Busy12"), "rb")
+            self.addCleanup(busy.close)
+            fcntl.flock(busy, fcntl.LOCK_EX)
+            for name in (".ZORV.INI.abc", "ZORV.INI.Ab12Cd", ".ZORV.INI.Ab12Cd.bak"):
+                plant(name)
+            if os.geteuid() == 0:
+                plant(".ZORV.INI.Other1", owner=NOBODY)
+                zorv.kept.append(".ZORV.INI.Other1")
+
+        # The first run has the file to create, so it saves.
+        zorv = self.run_once(prepare)
+        self.assertEqual(sorted(os.listdir(zorv.config_home)), sorted(zorv.kept))
+        with open(zorv.ini_path, "rb") as f:
+            self.assertEqual(f.read(), SECTION + b"\nSectors=0\n")
 
     def test_a_configuration_directory_that_cannot_be_created(self):
         # The configuration directory would lie in a folder that the user may not write. Root

@@ -117,6 +117,16 @@ TEST_F(IniManagerTest, HandWrittenListRoundTripsRecordByRecord) {
   EXPECT_EQ(InodeOf(file_), inode);
 }
 
+// A heading that lost its "]" still holds the list: nothing is added, and the file stays as it is.
+TEST_F(IniManagerTest, HeadingWithoutClosingBracketHoldsTheList) {
+  const std::string before = "[__Dont_Touch_Me__   \nSectors=1\nSectors_1=a,b,c\n";
+  WriteAll(file_, before);
+  const ino_t inode = InodeOf(file_);
+  EXPECT_EQ(Run(), (std::vector<Fields>{{"a", "b", "c"}}));
+  EXPECT_EQ(ReadAll(file_), before);
+  EXPECT_EQ(InodeOf(file_), inode);
+}
+
 TEST_F(IniManagerTest, ShutDownWritesEachRecordInPlace) {
   WriteAll(file_,
            "[__Dont_Touch_Me__]\r\nSectors=2\r\nSectors_1=a,b,c\r\nSectors_2=d,e,f\r\n; end\r\n");

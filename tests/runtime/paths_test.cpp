@@ -23,13 +23,14 @@ struct Row {
 };
 
 // A scratch tree that is also the working directory:
-//   a/b/  a/c/  a/file.txt  link -> a  "Guide (v2), A&B #1 100%"/
+//   a/b/  a/c/  a/file.txt  link -> a  "Guide (v2), A&B #1 100%"/  "trail "/
 class PathsTest : public ::testing::Test {
  protected:
   void SetUp() override {
     tree_.MakeDirectory("a/b");
     tree_.MakeDirectory("a/c");
     tree_.MakeDirectory(kOddName);
+    tree_.MakeDirectory("trail ");
     std::ofstream(root() + "/a/file.txt") << "x";
     std::filesystem::create_directory_symlink(root() + "/a", root() + "/link");
     ASSERT_EQ(chdir(root().c_str()), 0);
@@ -64,7 +65,10 @@ TEST_F(PathsTest, LongFormIsTheFoldedAbsolutePathInStoredNames) {
       {"@/a/./b/../c", "@/a/c"},
       {"@//a///c", "@/a/c"},
       {"@/a/c/", "@/a/c/"},
-      {"@/a/c   ", "@/a/c"},
+      // A name may end in blanks: they are part of it, and a name that is not there stays.
+      {"@/trail ", "@/trail "},
+      {"@/trail /", "@/trail /"},
+      {"@/a/c   ", "@/a/c   "},
       {"@/a/file.txt", "@/a/file.txt"},
       // What cannot be found stays as given; it is neither dropped nor refused.
       {"@/a/file.txt/x", "@/a/file.txt/x"},
@@ -78,7 +82,8 @@ TEST_F(PathsTest, LongFormIsTheFoldedAbsolutePathInStoredNames) {
       {"Guide (v2), A&B #1 100%/x y", "@/Guide (v2), A&B #1 100%/x y"},
       {".", "@"},
       {"", "@"},
-      {"   ", "@"},
+      {"   ", "@/   "},
+      {"trail ", "@/trail "},
   };
   for (const Row& row : rows) {
     SCOPED_TRACE(row.given);
@@ -89,7 +94,7 @@ TEST_F(PathsTest, LongFormIsTheFoldedAbsolutePathInStoredNames) {
 
 TEST_F(PathsTest, ShortFormIsThePathAsGiven) {
   const Row rows[] = {
-      {"", "@"},      {"   ", "@"},       {"a/../b  ", "a/../b"},
+      {"", "@"},      {"   ", "   "},     {"a/../b  ", "a/../b  "},
       {"./a", "./a"}, {"@//a/", "@//a/"}, {"@/missing/X", "@/missing/X"},
       {"/", "/"},
   };
@@ -99,19 +104,45 @@ TEST_F(PathsTest, ShortFormIsThePathAsGiven) {
   }
 }
 
-TEST_F(PathsTest, InputLosesTrailingBlanksBeforeItIsCutAt260) {
+TEST_F(PathsTest, InputIsCutAt260Characters) {
   const std::string too_long = root() + "/" + std::string(300, 'x');
   EXPECT_EQ(ToShortPath(too_long), too_long.substr(0, kMaxPathChars));
   EXPECT_EQ(ToLongPath(too_long), too_long.substr(0, kMaxPathChars));
 
-  const std::string padded = root() + "/a/c" + std::string(300, ' ');
-  EXPECT_EQ(ToShortPath(padded), root() + "/a/c");
-  EXPECT_EQ(ToLongPath(padded), root() + "/a/c");
+  // Blanks are characters of the path like any other, even where the cut makes them the last.
+  const std::string blanks = root() + "/a/c" + std::string(300, ' ');
+  EXPECT_EQ(ToShortPath(blanks), blanks.substr(0, kMaxPathChars));
+  EXPECT_EQ(ToLongPath(blanks), blanks.substr(0, kMaxPathChars));
 
-  // Blanks that are not trailing survive, even where the cut makes them the last characters.
-  const std::string inner_blanks = padded + "z";
-  EXPECT_EQ(ToShortPath(inner_blanks), inner_blanks.substr(0, kMaxPathChars));
-  EXPECT_EQ(ToLongPath(inner_blanks), inner_blanks.substr(0, kMaxPathChars));
+  // Characters, not bytes: 300 two-byte characters are cut after the 260th whole one.
+  std::string wide = root() + "/";
+  while (CountCharacters(wide) < 300) wide += "\xC3\xA9";
+  const std::string_view kept = FirstCharacters(wide, kMaxPathChars);
+  ASSERT_EQ(CountCharacters(kept), kMaxPathChars);
+  EXPECT_EQ(ToShortPath(wide), kept);
+  EXPECT_EQ(ToLongPath(wide), kept);
+}
+
+// A blank-padded text's padding is no part of the path; blanks inside it are.
+TEST_F(PathsTest, PaddedTextLosesOnlyItsPadding) {
+  const std::string padded_root = root() + std::string(300, ' ');
+  struct PaddedRow {
+    std::string given;
+    std::string expected;
+  };
+  const PaddedRow rows[] = {
+      {root() + "/a/c", root() + "/a/c"},
+      {root() + "/a/c   z", root() + "/a/c   z"},
+      {"", root()},
+      // The cut at the text's length comes first: what is left of it is blanks only.
+      {padded_root + "z", root()},
+  };
+  for (const PaddedRow& row : rows) {
+    SCOPED_TRACE(row.given);
+    const FixedText<300> text(row.given);
+    EXPECT_EQ(ToShortPath(text), row.given.empty() ? root() : std::string(text.trimmed()));
+    EXPECT_EQ(ToLongPath(text), row.expected);
+  }
 }
 
 TEST_F(PathsTest, FullPathLongerThan260GoesOnAsGiven) {
@@ -142,6 +173,26 @@ TEST_F(PathsTest, WorkingDirectoryIsReadUpTo260Characters) {
     SCOPED_TRACE(row.length);
     const std::string directory = tree_.MakeDirectoryOfLength(row.length);
     ASSERT_EQ(directory.size(), row.length);
+    ASSERT_EQ(chdir(directory.c_str()), 0);
+    const std::string seen = row.readable ? directory : "";
+    EXPECT_EQ(ToShortPath(""), seen);
+    EXPECT_EQ(ToLongPath(""), seen);
+  }
+}
+
+// The limit counts characters: a working directory of two-byte characters is read as long as it
+// has no more than 260 of them, whatever its length in bytes.
+TEST_F(PathsTest, WorkingDirectoryBeyondAsciiIsReadUpTo260Characters) {
+  struct LengthRow {
+    std::size_t characters;
+    bool readable;
+  };
+  const LengthRow rows[] = {{143, true}, {260, true}, {261, false}};
+  for (const LengthRow& row : rows) {
+    SCOPED_TRACE(row.characters);
+    const std::string directory = tree_.MakeDirectoryOfCharacters(row.characters, "\xC3\xA9");
+    ASSERT_EQ(CountCharacters(directory), row.characters);
+    ASSERT_GT(directory.size(), kMaxPathChars);
     ASSERT_EQ(chdir(directory.c_str()), 0);
     const std::string seen = row.readable ? directory : "";
     EXPECT_EQ(ToShortPath(""), seen);

@@ -11,6 +11,7 @@
 #include <algorithm>
 #include <filesystem>
 #include <fstream>
+#include <functional>
 #include <optional>
 #include <sstream>
 #include <string>
@@ -64,7 +65,12 @@ INSTANTIATE_TEST_SUITE_P(
         FindCase{"comment_is_no_key", "[a]\n;k=v\n", "a", ";k", std::nullopt},
         FindCase{"line_without_equals_is_no_key", "[a]\nk\n", "a", "k", std::nullopt},
         FindCase{"heading_with_blanks_and_note", "  [ a ]  ; note\nk=v\n", "a", "k", "v"},
-        FindCase{"unclosed_heading_opens_nothing", "[a\nk=v\n", "a", "k", std::nullopt},
+        FindCase{"unclosed_heading_names_the_rest", "[a\nk=v\n", "a", "k", "v"},
+        FindCase{"unclosed_heading_without_outer_blanks",
+                 "  [ \t__Dont_Touch_Me__   \r\nSectors=1\r\n", "__Dont_Touch_Me__", "Sectors",
+                 "1"},
+        FindCase{"unclosed_heading_ends_the_section_before", "[a]\nx=1\n[b\nk=v\n", "a", "k",
+                 std::nullopt},
         FindCase{"crlf", "[a]\r\nk=v\r\n", "a", "k", "v"},
         FindCase{"cr_only", "[a]\rk=v\rx=y", "a", "k", "v"},
         FindCase{"byte_order_mark", kBom + "[a]\nk=v\n", "a", "k", "v"},
@@ -125,6 +131,9 @@ INSTANTIATE_TEST_SUITE_P(
                 "[s]\na=1\nk=v\n[t]\n[s]\nb=2\n"},
         SetCase{"key_changed_in_later_duplicate_section", "[s]\na=1\n[s]\nk=1\n", "s", "k", "2",
                 "[s]\na=1\n[s]\nk=2\n"},
+        SetCase{"key_added_under_unclosed_heading", "[s  \na=1\n", "s", "k", "v",
+                "[s  \na=1\nk=v\n"},
+        SetCase{"key_changed_under_unclosed_heading", "[s\nk=1\n", "s", "k", "2", "[s\nk=2\n"},
         SetCase{"key_of_other_section_untouched", "[t]\nk=1\n[s]\n", "s", "k", "2",
                 "[t]\nk=1\n[s]\nk=2\n"}),
     [](const auto& info) { return std::string(info.param.name); });
@@ -367,6 +376,66 @@ TEST_F(ProfileFileTest, ReadOnlyFolderRefusesWriteAndKeepsFile) {
   EXPECT_EQ(writeWithFolder(0700, "3"), "written");
   EXPECT_EQ(ReadAll(file_), "[s]\nk=3\n");
   EXPECT_EQ(Entries(dir_.root()), std::vector<std::string>{"settings.ini"});
+}
+
+// ---------------------------------------------------------------------------------------
+// A run of calls that shares one cache
+
+// Whatever happens to the file between two calls of one run, the second sees the file as it is.
+TEST_F(ProfileFileTest, SharedCacheSeesEveryChangeOfTheFile) {
+  struct Change {
+    const char* name;
+    std::function<void(const std::string&)> apply;
+  };
+  const Change changes[] = {
+      {"rewritten in place, same size",
+       [](const std::string& path) {
+         std::ofstream(path, std::ios::binary | std::ios::in) << "[s]\nk=2\n";
+       }},
+      {"rewritten in place, longer",
+       [](const std::string& path) {
+         std::ofstream(path, std::ios::binary | std::ios::trunc) << "[s]\nk=22\n";
+       }},
+      {"replaced by another file",
+       [](const std::string& path) {
+         WriteAll(path + ".new", "[s]\nk=3\n");
+         ASSERT_EQ(rename((path + ".new").c_str(), path.c_str()), 0);
+       }},
+      {"removed", [](const std::string& path) { ASSERT_EQ(unlink(path.c_str()), 0); }},
+  };
+  for (const Change& change : changes) {
+    SCOPED_TRACE(change.name);
+    WriteAll(file_, "[s]\nk=1\n");
+    ProfileCache cache;
+    ASSERT_EQ(GetProfileString("s", "k", "dflt", file_, cache), "1");
+    const std::string before = ReadAll(file_);
+    change.apply(file_);
+    const std::string expected =
+        fs::exists(file_) ? *FindProfileValue(ReadAll(file_), "s", "k") : "dflt";
+    ASSERT_NE(expected, "1");
+    EXPECT_EQ(GetProfileString("s", "k", "dflt", file_, cache), expected);
+    // A write of the run changes the file as it is now, not as it was first read.
+    ASSERT_TRUE(WriteProfileString("s", "other", "x", file_, cache));
+    EXPECT_EQ(GetProfileString("s", "k", "dflt", file_, cache), expected);
+    EXPECT_EQ(GetProfileString("s", "other", "dflt", file_, cache), "x");
+  }
+}
+
+TEST_F(ProfileFileTest, SharedCacheReadsItsOwnWrites) {
+  ProfileCache cache;
+  EXPECT_EQ(GetProfileString("s", "k", "dflt", file_, cache), "dflt");
+  ASSERT_TRUE(WriteProfileString("s", "k", "1", file_, cache));
+  EXPECT_EQ(GetProfileString("s", "k", "dflt", file_, cache), "1");
+  ASSERT_TRUE(WriteProfileString("s", "k", "2", file_, cache));
+  ASSERT_TRUE(WriteProfileString("t", "k", "3", file_, cache));
+  EXPECT_EQ(GetProfileString("s", "k", "dflt", file_, cache), "2");
+  EXPECT_EQ(GetProfileString("t", "k", "dflt", file_, cache), "3");
+  EXPECT_EQ(ReadAll(file_), "[s]\nk=2\n\n[t]\nk=3\n");
+  // One cache may serve another file too.
+  const std::string other = dir_ / "other.ini";
+  WriteAll(other, "[s]\nk=9\n");
+  EXPECT_EQ(GetProfileString("s", "k", "dflt", other, cache), "9");
+  EXPECT_EQ(GetProfileString("s", "k", "dflt", file_, cache), "2");
 }
 
 // ---------------------------------------------------------------------------------------

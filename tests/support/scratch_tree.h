@@ -74,6 +74,31 @@ class ScratchTree {
     return path;
   }
 
+  // Creates nested directories below the root whose full name is exactly `length` characters,
+  // the root's own and the slashes counted as one each and every other character being `filler`
+  // (one character of one or more bytes, such as "é"). Each name stays within the system's 255
+  // bytes.
+  std::string MakeDirectoryOfCharacters(std::size_t length, std::string_view filler) const {
+    if (length < root_.size() + 2) {
+      throw std::invalid_argument("the scratch root is too long for this length");
+    }
+    const std::size_t per_name = 255 / filler.size();
+    std::string path = root_;
+    std::size_t characters = root_.size();
+    while (characters < length) {
+      const std::size_t remaining = length - characters;
+      std::size_t name = std::min(remaining - 1, per_name);
+      if (remaining - 1 - name == 1) {
+        --name;
+      }
+      path += "/";
+      for (std::size_t i = 0; i < name; ++i) path += filler;
+      characters += name + 1;
+    }
+    std::filesystem::create_directories(path);
+    return path;
+  }
+
   void SetMode(const std::string& path, mode_t mode) {
     if (chmod(path.c_str(), mode) != 0) {
       throw std::runtime_error("chmod failed for " + path);
