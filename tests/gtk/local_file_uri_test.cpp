@@ -42,7 +42,7 @@ class LocalFileUriTest : public ::testing::Test {
     return directory + "/" + name;
   }
 
-  tests::ScratchTree tree_;
+  test::ScratchTree tree_;
 };
 
 // URIs that the engine can load by themselves are passed on untouched.

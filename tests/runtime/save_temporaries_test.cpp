@@ -47,7 +47,7 @@ class SaveLeftoversTest : public ::testing::Test {
     return path;
   }
 
-  tests::ScratchTree dir_;
+  test::ScratchTree dir_;
   std::string file_ = dir_ / "ZORV.INI";
 };
 
