@@ -259,9 +259,9 @@ std::unique_ptr<ControlPeer> MakeOleHost(WindowPeer& peer, Control& control) {
   GtkWidget* area = gtk_box_new(GTK_ORIENTATION_VERTICAL, 0);
   window.Put(area, rect);
   auto host = std::make_unique<OleHost>(area, rect);
-  // The shared web process starts as the window is shown rather than with the first browser,
-  // so that it boots while the window is drawn and the guide page is asked for.
-  host->processAnchor().StartOnceMapped(GTK_WIDGET(window.toplevel()));
+  // The shared web process starts now rather than with the first browser, so that it boots
+  // while the rest of the window is made and shown.
+  host->processAnchor().Start();
   return host;
 }
 

@@ -5,7 +5,6 @@
 namespace zorv::runtime::gtk {
 
 ProcessAnchor::~ProcessAnchor() {
-  StopWaitingForMap();
   if (view_) g_signal_handlers_disconnect_by_data(view_.get(), this);
 }
 
@@ -15,34 +14,6 @@ void ProcessAnchor::Start() {
   g_signal_connect(view_.get(), "web-process-terminated", G_CALLBACK(OnProcessTerminated), this);
   // A view gets its web process with its first load.
   webkit_web_view_load_html(view_.get(), "", nullptr);
-}
-
-void ProcessAnchor::StartOnceMapped(GtkWidget* toplevel) {
-  if (view_ || toplevel_ != nullptr) return;
-  if (gtk_widget_get_mapped(toplevel)) {
-    Start();
-    return;
-  }
-  toplevel_ = toplevel;
-  g_object_add_weak_pointer(G_OBJECT(toplevel_), reinterpret_cast<gpointer*>(&toplevel_));
-  // After the window's own handler, which is the one that asks the X server to map it.
-  g_signal_connect_after(toplevel_, "map", G_CALLBACK(OnToplevelMapped), this);
-}
-
-void ProcessAnchor::OnToplevelMapped(GtkWidget* toplevel, gpointer self) {
-  auto* anchor = static_cast<ProcessAnchor*>(self);
-  anchor->StopWaitingForMap();
-  // The map request would otherwise wait in the connection's buffer until the main loop comes
-  // round again, after the launch, and the window manager would start on the window only then.
-  gdk_display_flush(gtk_widget_get_display(toplevel));
-  anchor->Start();
-}
-
-void ProcessAnchor::StopWaitingForMap() {
-  if (toplevel_ == nullptr) return;
-  g_signal_handlers_disconnect_by_data(toplevel_, this);
-  g_object_remove_weak_pointer(G_OBJECT(toplevel_), reinterpret_cast<gpointer*>(&toplevel_));
-  toplevel_ = nullptr;
 }
 
 WebKitWebView* ProcessAnchor::view() {
