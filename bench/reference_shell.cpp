@@ -4,17 +4,21 @@
 //
 //   zorv_reference_shell --load FILE
 //       loads FILE and reports when it has loaded;
-//   zorv_reference_shell --navigate N FILE_A FILE_B
-//       loads FILE_A, then navigates the same view N times, to FILE_B, FILE_A, FILE_B ...,
-//       each as soon as the one before has finished, and reports each navigation's time.
+//   zorv_reference_shell --kept FILE_A FILE_B
+//       loads FILE_A, then, for each line that standard input gives, navigates the same view to
+//       the next of FILE_B, FILE_A, FILE_B ...: the floor of what a navigation costs;
+//   zorv_reference_shell --naive FILE_A FILE_B
+//       the same, but each navigation destroys the view and goes in a new one that shares
+//       nothing with it: what a fresh browser per navigation costs without the program's design.
 //
-// Both stay open until SIGTERM or SIGINT, so that the driver ends them as it ends zorv. Reports
+// All stay open until SIGTERM or SIGINT, so that the driver ends them as it ends zorv. Reports
 // go to standard error, one line each: "reference: HH:MM:SS.mmm: <text>", with the texts
-// "navigate: <uri>" (just before the call), "load finished: <uri>", "navigation <i>: <ms> ms",
-// "navigations done" and "load failed: <uri>: <why>".
+// "navigate: <uri>" (as the line is taken, before the view is replaced or called),
+// "load finished: <uri>" and "load failed: <uri>: <why>".
 
 #include <glib-unix.h>
 #include <gtk/gtk.h>
+#include <unistd.h>
 #include <webkit2/webkit2.h>
 
 #include <csignal>
@@ -49,54 +53,56 @@ std::string FileUri(const char* name) {
 
 // What one run is asked to do, and how far it has come.
 struct Run {
+  GtkWidget* window = nullptr;
   WebKitWebView* view = nullptr;
   std::string first;
   std::string second;
-  long navigations = 0;  // asked for
-  long done = 0;         // finished
-  bool reported = false;
-  gint64 started = 0;  // of the navigation under way; 0 for the first load
+  bool naive = false;
+  long navigations = 0;
 };
 
-void Navigate(Run& run) {
-  // The first load is the start page, FILE_A; navigation i goes to FILE_B when i is odd.
-  const std::string& target = run.done % 2 == 0 ? run.second : run.first;
-  Report("navigate: " + target);
-  run.started = g_get_monotonic_time();
-  webkit_web_view_load_uri(run.view, target.c_str());
-}
-
-gboolean NavigateNext(gpointer data) {
-  Navigate(*static_cast<Run*>(data));
-  return G_SOURCE_REMOVE;
-}
-
-void OnLoadChanged(WebKitWebView* view, WebKitLoadEvent event, gpointer data) {
+void OnLoadChanged(WebKitWebView* view, WebKitLoadEvent event, gpointer) {
   if (event != WEBKIT_LOAD_FINISHED) return;
-  auto& run = *static_cast<Run*>(data);
   const char* uri = webkit_web_view_get_uri(view);
   Report(std::string("load finished: ") + (uri ? uri : ""));
-  if (run.started != 0) {
-    const double ms = static_cast<double>(g_get_monotonic_time() - run.started) / 1000.0;
-    run.started = 0;
-    ++run.done;
-    char line[64];
-    std::snprintf(line, sizeof line, "navigation %ld: %.3f ms", run.done, ms);
-    Report(line);
-  }
-  if (run.done < run.navigations) {
-    // The next call waits for the main loop to come round, as a click in zorv would, rather
-    // than starting a load from inside the previous one's signal.
-    g_idle_add(&NavigateNext, &run);
-  } else if (run.navigations > 0 && !run.reported) {
-    Report("navigations done");
-    run.reported = true;
-  }
 }
 
 gboolean OnLoadFailed(WebKitWebView*, WebKitLoadEvent, char* uri, GError* error, gpointer) {
   Report(std::string("load failed: ") + uri + ": " + error->message);
   return FALSE;
+}
+
+// The view that the window shows, made and connected; a naive run makes one per navigation.
+void PutNewView(Run& run) {
+  run.view = WEBKIT_WEB_VIEW(webkit_web_view_new());
+  g_signal_connect(run.view, "load-changed", G_CALLBACK(OnLoadChanged), &run);
+  g_signal_connect(run.view, "load-failed", G_CALLBACK(OnLoadFailed), nullptr);
+  gtk_container_add(GTK_CONTAINER(run.window), GTK_WIDGET(run.view));
+  gtk_widget_show(GTK_WIDGET(run.view));
+}
+
+void Navigate(Run& run) {
+  // Navigation i goes to FILE_B when i is odd, to FILE_A when it is even.
+  ++run.navigations;
+  const std::string& target = run.navigations % 2 == 1 ? run.second : run.first;
+  Report("navigate: " + target);
+  if (run.naive) {
+    g_signal_handlers_disconnect_by_data(run.view, &run);
+    gtk_widget_destroy(GTK_WIDGET(run.view));
+    PutNewView(run);
+  }
+  webkit_web_view_load_uri(run.view, target.c_str());
+}
+
+// One line of standard input asks for one navigation; its end ends nothing, since the driver
+// ends the shell with a signal.
+gboolean OnInput(GIOChannel* channel, GIOCondition, gpointer data) {
+  gchar* raw = nullptr;
+  const GIOStatus status = g_io_channel_read_line(channel, &raw, nullptr, nullptr, nullptr);
+  const GChars line(raw);
+  if (status != G_IO_STATUS_NORMAL) return G_SOURCE_REMOVE;
+  Navigate(*static_cast<Run*>(data));
+  return G_SOURCE_CONTINUE;
 }
 
 // The window stays until the end of main, which destroys it.
@@ -113,7 +119,7 @@ gboolean OnTerminationSignal(gpointer) {
 int Usage() {
   std::fprintf(stderr,
                "usage: zorv_reference_shell --load FILE\n"
-               "       zorv_reference_shell --navigate N FILE_A FILE_B\n");
+               "       zorv_reference_shell --kept|--naive FILE_A FILE_B\n");
   return 2;
 }
 
@@ -122,39 +128,41 @@ int Usage() {
 int main(int argc, char** argv) {
   Run run;
   const std::string_view mode = argc > 1 ? argv[1] : "";
+  const bool driven = mode == "--kept" || mode == "--naive";
   if (mode == "--load" && argc == 3) {
     run.first = FileUri(argv[2]);
-  } else if (mode == "--navigate" && argc == 5) {
-    char* end = nullptr;
-    run.navigations = std::strtol(argv[2], &end, 10);
-    if (*end != '\0' || run.navigations < 1) return Usage();
-    run.first = FileUri(argv[3]);
-    run.second = FileUri(argv[4]);
+  } else if (driven && argc == 4) {
+    run.naive = mode == "--naive";
+    run.first = FileUri(argv[2]);
+    run.second = FileUri(argv[3]);
+    if (run.second.empty()) return Usage();
   } else {
     return Usage();
   }
-  if (run.first.empty() || (run.navigations > 0 && run.second.empty())) return Usage();
+  if (run.first.empty()) return Usage();
 
   gtk_init(&argc, &argv);
   for (int signal : {SIGTERM, SIGINT}) g_unix_signal_add(signal, &OnTerminationSignal, nullptr);
   zorv::runtime::gtk::ConfigureWebEngine();
 
-  GtkWidget* window = gtk_window_new(GTK_WINDOW_TOPLEVEL);
-  gtk_window_set_title(GTK_WINDOW(window), "zorv reference shell");
-  gtk_window_set_default_size(GTK_WINDOW(window), 800, 600);
-  gtk_window_maximize(GTK_WINDOW(window));
-  g_signal_connect(window, "delete-event", G_CALLBACK(OnDelete), nullptr);
+  run.window = gtk_window_new(GTK_WINDOW_TOPLEVEL);
+  gtk_window_set_title(GTK_WINDOW(run.window), "zorv reference shell");
+  gtk_window_set_default_size(GTK_WINDOW(run.window), 800, 600);
+  gtk_window_maximize(GTK_WINDOW(run.window));
+  g_signal_connect(run.window, "delete-event", G_CALLBACK(OnDelete), nullptr);
+  PutNewView(run);
+  gtk_widget_show_all(run.window);
 
-  run.view = WEBKIT_WEB_VIEW(webkit_web_view_new());
-  g_signal_connect(run.view, "load-changed", G_CALLBACK(OnLoadChanged), &run);
-  g_signal_connect(run.view, "load-failed", G_CALLBACK(OnLoadFailed), nullptr);
-  gtk_container_add(GTK_CONTAINER(window), GTK_WIDGET(run.view));
-  gtk_widget_show_all(window);
-
+  GIOChannel* input = nullptr;
+  if (driven) {
+    input = g_io_channel_unix_new(STDIN_FILENO);
+    g_io_add_watch(input, static_cast<GIOCondition>(G_IO_IN | G_IO_HUP), &OnInput, &run);
+  }
   webkit_web_view_load_uri(run.view, run.first.c_str());
   gtk_main();
 
+  if (input != nullptr) g_io_channel_unref(input);
   g_signal_handlers_disconnect_by_data(run.view, &run);
-  gtk_widget_destroy(window);
+  gtk_widget_destroy(run.window);
   return 0;
 }
