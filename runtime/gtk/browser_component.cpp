@@ -6,6 +6,7 @@
 #include <algorithm>
 #include <memory>
 
+#include "runtime/gtk/address_rules.h"
 #include "runtime/gtk/gobject_ptr.h"
 #include "runtime/gtk/ole_host.h"
 #include "runtime/log.h"
@@ -19,20 +20,6 @@ bool EqualsIgnoringCase(std::string_view a, std::string_view b) {
   return a.size() == b.size() && std::equal(a.begin(), a.end(), b.begin(), [](char x, char y) {
            return g_ascii_tolower(x) == g_ascii_tolower(y);
          });
-}
-
-// A scheme is letters, digits, "+", "-" and "." before a colon. "example.org:8080" and
-// "localhost:80" read as host and port, so a scheme with a dot, or one followed by a port
-// number, is not taken for one.
-bool HasScheme(std::string_view text) {
-  const auto colon = text.find(':');
-  if (colon == std::string_view::npos || colon == 0) return false;
-  if (!g_ascii_isalpha(text[0])) return false;
-  for (char c : text.substr(0, colon)) {
-    if (!g_ascii_isalnum(c) && c != '+' && c != '-') return false;
-  }
-  const std::string_view rest = text.substr(colon + 1);
-  return rest.empty() || !g_ascii_isdigit(rest[0]);
 }
 
 // One browser: a web view of its own, related to the control's process anchor. A browser has no
@@ -66,8 +53,9 @@ class BrowserObject final : public ComponentObject, public Automation {
     }
     const auto* text = std::get_if<std::string>(&arguments.front());
     if (text == nullptr) return false;
-    LogDebug("navigate: " + RedactedForLog(*text));
-    webkit_web_view_load_uri(view_, AddressToUri(*text).c_str());
+    const std::string uri = AddressToUri(*text);
+    LogDebug("navigate: " + TypedAddressForLog(*text, uri));
+    webkit_web_view_load_uri(view_, uri.c_str());
     return true;
   }
 
@@ -91,24 +79,6 @@ std::unique_ptr<ComponentObject> CreateBrowser(OleControl& site) {
 }
 
 }  // namespace
-
-std::string AddressToUri(std::string_view text) {
-  const std::string address(text);
-  if (!address.empty() && address[0] == '/') {
-    GChars uri(g_filename_to_uri(address.c_str(), nullptr, nullptr));
-    if (uri) return uri.get();
-  }
-  if (HasScheme(address)) return address;
-  return "http://" + address;
-}
-
-std::string RedactedForLog(std::string_view text) {
-  const std::string address(text);
-  const GUriPtr uri(g_uri_parse(address.c_str(), G_URI_FLAGS_NONE, nullptr));
-  if (!uri || g_uri_get_userinfo(uri.get()) == nullptr) return address;
-  const GChars partial(g_uri_to_string_partial(uri.get(), G_URI_HIDE_USERINFO));
-  return partial.get();
-}
 
 void ConfigureWebEngine() {
   WebKitWebContext* context = webkit_web_context_get_default();
