@@ -9,6 +9,7 @@
 #include "runtime/gtk/address_rules.h"
 #include "runtime/gtk/gobject_ptr.h"
 #include "runtime/gtk/ole_host.h"
+#include "runtime/gtk/outside_links.h"
 #include "runtime/log.h"
 
 namespace zorv::runtime::gtk {
@@ -30,6 +31,7 @@ class BrowserObject final : public ComponentObject, public Automation {
     view_ = WEBKIT_WEB_VIEW(webkit_web_view_new_with_related_view(host.processAnchor().view()));
     g_signal_connect(view_, "load-changed", G_CALLBACK(OnLoadChanged), this);
     g_signal_connect(view_, "web-process-terminated", G_CALLBACK(OnProcessTerminated), this);
+    SendOutsideLinksToDesktop(view_);
     gtk_box_pack_start(GTK_BOX(host.area()), GTK_WIDGET(view_), TRUE, TRUE, 0);
     gtk_widget_show(GTK_WIDGET(view_));
     LogDebug("browser created");
@@ -55,7 +57,11 @@ class BrowserObject final : public ComponentObject, public Automation {
     if (text == nullptr) return false;
     const std::string uri = AddressToUri(*text);
     LogDebug("navigate: " + TypedAddressForLog(*text, uri));
-    webkit_web_view_load_uri(view_, uri.c_str());
+    if (IsPaneScheme(SchemeOf(uri))) {
+      webkit_web_view_load_uri(view_, uri.c_str());
+    } else {
+      OpenOutside(uri, GTK_WIDGET(view_));
+    }
     return true;
   }
 
