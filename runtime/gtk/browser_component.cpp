@@ -6,9 +6,11 @@
 #include <algorithm>
 #include <memory>
 
+#include "runtime/gtk/address_rules.h"
 #include "runtime/gtk/gobject_ptr.h"
 #include "runtime/gtk/local_file_uri.h"
 #include "runtime/gtk/ole_host.h"
+#include "runtime/gtk/outside_links.h"
 #include "runtime/log.h"
 
 namespace zorv::runtime::gtk {
@@ -22,20 +24,6 @@ bool EqualsIgnoringCase(std::string_view a, std::string_view b) {
          });
 }
 
-// A scheme is letters, digits, "+", "-" and "." before a colon. "example.org:8080" and
-// "localhost:80" read as host and port, so a scheme with a dot, or one followed by a port
-// number, is not taken for one.
-bool HasScheme(std::string_view text) {
-  const auto colon = text.find(':');
-  if (colon == std::string_view::npos || colon == 0) return false;
-  if (!g_ascii_isalpha(text[0])) return false;
-  for (char c : text.substr(0, colon)) {
-    if (!g_ascii_isalnum(c) && c != '+' && c != '-') return false;
-  }
-  const std::string_view rest = text.substr(colon + 1);
-  return rest.empty() || !g_ascii_isdigit(rest[0]);
-}
-
 // One browser: a web view of its own, related to the control's process anchor. A browser has no
 // grab handles to show, so the control's ambient setting changes nothing in it.
 class BrowserObject final : public ComponentObject, public Automation {
@@ -44,6 +32,7 @@ class BrowserObject final : public ComponentObject, public Automation {
     view_ = WEBKIT_WEB_VIEW(webkit_web_view_new_with_related_view(host.processAnchor().view()));
     g_signal_connect(view_, "load-changed", G_CALLBACK(OnLoadChanged), this);
     g_signal_connect(view_, "web-process-terminated", G_CALLBACK(OnProcessTerminated), this);
+    SendOutsideLinksToDesktop(view_);
     gtk_box_pack_start(GTK_BOX(host.area()), GTK_WIDGET(view_), TRUE, TRUE, 0);
     gtk_widget_show(GTK_WIDGET(view_));
     LogDebug("browser created");
@@ -67,8 +56,13 @@ class BrowserObject final : public ComponentObject, public Automation {
     }
     const auto* text = std::get_if<std::string>(&arguments.front());
     if (text == nullptr) return false;
-    LogDebug("navigate: " + RedactedForLog(*text));
-    webkit_web_view_load_uri(view_, localFiles_.EngineUri(AddressToUri(*text)).c_str());
+    const std::string uri = AddressToUri(*text);
+    LogDebug("navigate: " + TypedAddressForLog(*text, uri));
+    if (IsPaneScheme(SchemeOf(uri))) {
+      webkit_web_view_load_uri(view_, localFiles_.EngineUri(uri).c_str());
+    } else {
+      OpenOutside(uri, GTK_WIDGET(view_));
+    }
     return true;
   }
 
@@ -95,24 +89,6 @@ std::unique_ptr<ComponentObject> CreateBrowser(OleControl& site) {
 }
 
 }  // namespace
-
-std::string AddressToUri(std::string_view text) {
-  const std::string address(text);
-  if (!address.empty() && address[0] == '/') {
-    GChars uri(g_filename_to_uri(address.c_str(), nullptr, nullptr));
-    if (uri) return uri.get();
-  }
-  if (HasScheme(address)) return address;
-  return "http://" + address;
-}
-
-std::string RedactedForLog(std::string_view text) {
-  const std::string address(text);
-  const GUriPtr uri(g_uri_parse(address.c_str(), G_URI_FLAGS_NONE, nullptr));
-  if (!uri || g_uri_get_userinfo(uri.get()) == nullptr) return address;
-  const GChars partial(g_uri_to_string_partial(uri.get(), G_URI_HIDE_USERINFO));
-  return partial.get();
-}
 
 void ConfigureWebEngine() {
   WebKitWebContext* context = webkit_web_context_get_default();

@@ -3,6 +3,7 @@
 
 #include <gtk/gtk.h>
 
+#include "runtime/gtk/download_guard.h"
 #include "runtime/gtk/process_anchor.h"
 #include "runtime/toolkit.h"
 
@@ -10,7 +11,7 @@ namespace zorv::runtime::gtk {
 
 class OleHost final : public ControlPeer {
  public:
-  OleHost(GtkWidget* area, Rect rect) : area_(area), rect_(rect) {}
+  OleHost(GtkWidget* area, Rect rect) : area_(area), rect_(rect), downloads_(area) {}
   ~OleHost() override;
 
   Rect Bounds() const override { return rect_; }
@@ -25,6 +26,8 @@ class OleHost final : public ControlPeer {
   GtkWidget* area_;
   Rect rect_;
   ProcessAnchor anchor_;
+  // The downloads of the pages shown here; they end with the control.
+  DownloadGuard downloads_;
 };
 
 }  // namespace zorv::runtime::gtk

@@ -132,6 +132,10 @@ class TypedAddresses(unittest.TestCase, PaneChecks):
             # The password is not logged: the log shows the address without its user-info.
             ("user-info", "http://user:secret@127.0.0.1:9/", "http://127.0.0.1:9/", None, True,
              None),
+            # Without a scheme the text is a web address with user-info; the log shows the
+            # address that is loaded, without it.
+            ("user-info without a scheme", "user:secret@127.0.0.1:9/", "http://127.0.0.1:9/",
+             None, True, None),
         ]
         for name, typed, sent, colour, loads, path in rows:
             with self.subTest(row=name):
