@@ -2,7 +2,7 @@
 
 #include <string>
 
-#include "runtime/gtk/gobject_ptr.h"
+#include "runtime/glib_ptr.h"
 #include "runtime/gtk/gtk_compat.h"
 #include "runtime/log.h"
 
@@ -23,8 +23,8 @@ GdkRectangle PrimaryWorkArea(GtkWidget* widget) {
 
 }  // namespace
 
-FontDescriptionPtr NewFontDescription(const FontDef& font) {
-  FontDescriptionPtr owned(pango_font_description_new());
+PangoFontDescriptionPtr NewFontDescription(const FontDef& font) {
+  PangoFontDescriptionPtr owned(pango_font_description_new());
   PangoFontDescription* description = owned.get();
   pango_font_description_set_family(description, font.face.c_str());
   pango_font_description_set_size(description, font.points * PANGO_SCALE);
@@ -54,13 +54,13 @@ void AddWidgetCss(GtkWidget* widget, const std::string& css) {
 
 DialogUnits MeasureDialogUnits(GtkWidget* widget, const FontDef& font) {
   auto context = GRef<PangoContext>::Adopt(gtk_widget_create_pango_context(widget));
-  const FontDescriptionPtr description = NewFontDescription(font);
+  const PangoFontDescriptionPtr description = NewFontDescription(font);
   auto layout = GRef<PangoLayout>::Adopt(pango_layout_new(context.get()));
   pango_layout_set_font_description(layout.get(), description.get());
   pango_layout_set_text(layout.get(), kAllLetters, -1);
   int width = 0;
   pango_layout_get_pixel_size(layout.get(), &width, nullptr);
-  const std::unique_ptr<PangoFontMetrics, FreeWith<&pango_font_metrics_unref>> metrics(
+  const PangoFontMetricsPtr metrics(
       pango_context_get_metrics(context.get(), description.get(), pango_language_get_default()));
   const int height = PANGO_PIXELS(pango_font_metrics_get_ascent(metrics.get()) +
                                   pango_font_metrics_get_descent(metrics.get()));
