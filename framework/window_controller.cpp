@@ -5,6 +5,7 @@
 
 #include "runtime/events.h"
 #include "runtime/log.h"
+#include "runtime/log_lines.h"
 #include "runtime/message.h"
 
 namespace zorv::framework {
@@ -74,10 +75,10 @@ std::uint8_t WindowController::OnCloseRequest() { return kLevelBenign; }
 std::uint8_t WindowController::OnEvent() {
   const runtime::Event event = runtime::CurrentEvent();
   if (event == runtime::Event::Accepted) {
-    runtime::LogDebug("accepted: " + std::to_string(runtime::AcceptedControl()));
+    runtime::LogDebug(runtime::log_line::Accepted(runtime::AcceptedControl()));
     return OnAccepted();
   }
-  runtime::LogDebug("event: " + std::string(runtime::EventName(event)));
+  runtime::LogDebug(runtime::log_line::Event(runtime::EventName(event)));
   return OnWindowEvent();
 }
 

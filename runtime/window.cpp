@@ -6,6 +6,7 @@
 #include "runtime/control_kinds.h"
 #include "runtime/fixed_text.h"
 #include "runtime/log.h"
+#include "runtime/log_lines.h"
 #include "runtime/process.h"
 
 namespace zorv::runtime {
@@ -81,9 +82,8 @@ std::optional<DefinitionError> Window::Open() {
   peer_->Show();
   for (const auto& control : controls_) {
     const ControlPeer::Rect r = control->peer()->Bounds();
-    LogDebug("control " + std::to_string(control->number()) + " " + control->definition().label +
-             ": " + std::to_string(r.x) + "," + std::to_string(r.y) + " " +
-             std::to_string(r.width) + "x" + std::to_string(r.height));
+    LogDebug(log_line::ControlPlaced(control->number(), control->definition().label,
+                                     {r.x, r.y, r.width, r.height}));
   }
 
   OpenWindows& open = ThreadWindows();

@@ -5,6 +5,7 @@
 #include "runtime/glib_ptr.h"
 #include "runtime/gtk/gtk_compat.h"
 #include "runtime/log.h"
+#include "runtime/log_lines.h"
 
 namespace zorv::runtime::gtk {
 namespace {
@@ -153,9 +154,8 @@ void GtkWindowPeer::OnControlAllocated(GtkWidget* widget, GdkRectangle* allocati
     const GdkRectangle& last = placed.allocated;
     if (a.x == last.x && a.y == last.y && a.width == last.width && a.height == last.height) return;
     placed.allocated = a;
-    LogDebug("allocated " + std::to_string(placed.control->number) + " " + placed.control->label +
-             ": " + std::to_string(a.x) + "," + std::to_string(a.y) + " " +
-             std::to_string(a.width) + "x" + std::to_string(a.height));
+    LogDebug(log_line::ControlAllocated(placed.control->number, placed.control->label,
+                                        {a.x, a.y, a.width, a.height}));
     return;
   }
 }
