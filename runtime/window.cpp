@@ -66,7 +66,14 @@ std::optional<DefinitionError> Window::Open() {
   Toolkit* toolkit = ActiveToolkit();
   if (toolkit == nullptr) return DefinitionError{0, "the window system has not been started"};
   peer_ = toolkit->CreateWindowPeer(*this, *definition_);
+  BuildControls();
+  peer_->Show();
+  LogControlPlaces();
+  PostOpeningEvents();
+  return std::nullopt;
+}
 
+void Window::BuildControls() {
   // Bound controls take the caller's variables one each, in creation order.
   auto nextVariable = variables_.begin();
   for (const ControlDef& def : definition_->controls) {
@@ -79,13 +86,17 @@ std::optional<DefinitionError> Window::Open() {
     if (control->ole_) control->ole_->SetArea(control->peer_.get());
     controls_.push_back(std::move(control));
   }
-  peer_->Show();
+}
+
+void Window::LogControlPlaces() const {
   for (const auto& control : controls_) {
     const ControlPeer::Rect r = control->peer()->Bounds();
     LogDebug(log_line::ControlPlaced(control->number(), control->definition().label,
                                      {r.x, r.y, r.width, r.height}));
   }
+}
 
+void Window::PostOpeningEvents() {
   OpenWindows& open = ThreadWindows();
   open.windows.push_back(this);
   Post(Event::OpenWindow);
@@ -94,7 +105,6 @@ std::optional<DefinitionError> Window::Open() {
     open.closeDownPending = false;
     Post(Event::CloseDown);
   }
-  return std::nullopt;
 }
 
 void Window::Close() {
