@@ -26,8 +26,8 @@ constexpr char kXfwmChannel[] = "xfwm4";
 constexpr char kBoxMove[] = "/general/box_move";
 constexpr std::string_view kPropertyNotFound = "org.xfce.Xfconf.Error.PropertyNotFound";
 
-// A connection of its own rather than the process's shared one, which ends the whole process
-// when the bus goes away: the setting is not worth the program.
+// A connection of its own, not the process's shared one: the shared connection ends the whole
+// process when the bus goes away, and the setting is not worth the program.
 OwnConnectionPtr ConnectSessionBus() {
   GChars address(g_dbus_address_get_for_bus_sync(G_BUS_TYPE_SESSION, nullptr, nullptr));
   if (!address) {
@@ -46,28 +46,28 @@ struct XfconfReply {
   GErrorPtr error;   // set when the call failed, by the daemon or by the bus
 };
 
-// Whether the bus may start the daemon for a call. A read must find it running: asked with
-// auto-start, the bus would bring up Xfce's settings daemon on any desktop at all just because
-// this program asked a question. A write goes only to a desktop whose daemon answered the read,
-// so this session is Xfce's, and a daemon that has been restarted since (it ended, and the bus
-// starts it again when asked) must still get the restore.
+// Whether the bus may start the daemon for a call. A read must find it running: with auto-start,
+// the bus would bring up Xfce's settings daemon on any desktop at all only because this program
+// asked. A write may start it: writes go only to the desktop whose daemon answered the read, so
+// the session is Xfce's, and when that daemon has ended since, the bus starts it again and the
+// restore still arrives.
 enum class Start { kNever, kOnDemand };
 
-XfconfReply CallXfconf(const char* method, GVariant* parameters, const GVariantType* reply_type,
+XfconfReply CallXfconf(const char* method, GVariant* parameters, const GVariantType* replyType,
                        Start start) {
   XfconfReply reply;
   g_variant_ref_sink(parameters);
-  const GVariantPtr owned_parameters(parameters);
+  const GVariantPtr ownedParameters(parameters);
   const OwnConnectionPtr connection = ConnectSessionBus();
   if (!connection) {
     return reply;
   }
-  GError* raw_error = nullptr;
+  GError* rawError = nullptr;
   reply.body.reset(g_dbus_connection_call_sync(
-      connection.get(), kXfconfName, kXfconfPath, kXfconfInterface, method, parameters, reply_type,
+      connection.get(), kXfconfName, kXfconfPath, kXfconfInterface, method, parameters, replyType,
       start == Start::kNever ? G_DBUS_CALL_FLAGS_NO_AUTO_START : G_DBUS_CALL_FLAGS_NONE, -1,
-      nullptr, &raw_error));
-  reply.error.reset(raw_error);
+      nullptr, &rawError));
+  reply.error.reset(rawError);
   if (reply.body) {
     reply.outcome = Outcome::kDone;
   } else if (g_error_matches(reply.error.get(), G_DBUS_ERROR, G_DBUS_ERROR_NAME_HAS_NO_OWNER) ||
@@ -95,15 +95,15 @@ Outcome ReadXfce(std::int32_t& value) {
   if (reply.outcome != Outcome::kDone) {
     return reply.outcome;
   }
-  GVariant* raw_box_move = nullptr;
-  g_variant_get(reply.body.get(), "(v)", &raw_box_move);
-  const GVariantPtr box_move(raw_box_move);
+  GVariant* rawBoxMove = nullptr;
+  g_variant_get(reply.body.get(), "(v)", &rawBoxMove);
+  const GVariantPtr boxMove(rawBoxMove);
   // xfconf stores whatever type a client sends; anything but a boolean is not a setting we can
   // say on or off about.
-  if (!g_variant_is_of_type(box_move.get(), G_VARIANT_TYPE_BOOLEAN)) {
+  if (!g_variant_is_of_type(boxMove.get(), G_VARIANT_TYPE_BOOLEAN)) {
     return Outcome::kFailed;
   }
-  value = g_variant_get_boolean(box_move.get()) ? 0 : 1;
+  value = g_variant_get_boolean(boxMove.get()) ? 0 : 1;
   return Outcome::kDone;
 }
 
