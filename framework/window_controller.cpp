@@ -74,7 +74,7 @@ std::uint8_t WindowController::OnCloseRequest() { return kLevelBenign; }
 
 std::uint8_t WindowController::OnEvent() {
   const runtime::Event event = runtime::CurrentEvent();
-  if (event == runtime::Event::Accepted) {
+  if (event == runtime::Event::kAccepted) {
     runtime::LogDebug(runtime::log_line::Accepted(runtime::AcceptedControl()));
     return OnAccepted();
   }
@@ -84,15 +84,15 @@ std::uint8_t WindowController::OnEvent() {
 
 std::uint8_t WindowController::OnWindowEvent() {
   switch (runtime::CurrentEvent()) {
-    case runtime::Event::OpenWindow:
+    case runtime::Event::kOpenWindow:
       if (!displayed_ && MYWINDOW != nullptr) {
         displayed_ = true;
         MYWINDOW->DisplayAll();
         if (FIRSTFIELD != 0) MYWINDOW->Select(FIRSTFIELD);
       }
       return kLevelBenign;
-    case runtime::Event::CloseWindow:
-    case runtime::Event::CloseDown:
+    case runtime::Event::kCloseWindow:
+    case runtime::Event::kCloseDown:
       if (OnCloseRequest() == kLevelBenign && MYWINDOW != nullptr) MYWINDOW->Close();
       return kLevelBenign;
     default: return kLevelBenign;

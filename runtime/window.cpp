@@ -26,7 +26,7 @@ OpenWindows& ThreadWindows() {
 
 Control::Control(Window& window, const ControlDef& definition, TextVariable* variable)
     : window_(window), definition_(definition), variable_(variable) {
-  if (definition.kind == ControlKind::Ole) ole_ = std::make_unique<OleControl>();
+  if (definition.kind == ControlKind::kOle) ole_ = std::make_unique<OleControl>();
 }
 
 Control::~Control() {
@@ -42,12 +42,12 @@ std::string_view Control::value() const {
 void Control::StoreText(std::string_view text) {
   if (!bound()) return;
   variable_->Assign(text);
-  window_.Post(Event::Accepted, number());
+  window_.Post(Event::kAccepted, number());
 }
 
 void Control::Press() {
   if (peer_) peer_->Focus();
-  window_.Post(Event::Accepted, number());
+  window_.Post(Event::kAccepted, number());
 }
 
 Window::Window(std::string moduleName, std::string label, std::vector<TextVariable*> variables)
@@ -99,11 +99,11 @@ void Window::LogControlPlaces() const {
 void Window::PostOpeningEvents() {
   OpenWindows& open = ThreadWindows();
   open.windows.push_back(this);
-  Post(Event::OpenWindow);
-  if (definition_->imm && !peer_->IsMinimized()) Post(Event::Sized);
+  Post(Event::kOpenWindow);
+  if (definition_->imm && !peer_->IsMinimized()) Post(Event::kSized);
   if (open.closeDownPending) {
     open.closeDownPending = false;
-    Post(Event::CloseDown);
+    Post(Event::kCloseDown);
   }
 }
 
@@ -125,7 +125,7 @@ bool Window::Accept() {
       return true;
     }
     if (!isOpen()) {
-      SetCurrentEvent(Event::None, 0);
+      SetCurrentEvent(Event::kNone, 0);
       return false;
     }
     ActiveToolkit()->Iterate(true);
@@ -167,7 +167,7 @@ void Window::RequestCloseDown() {
     open.closeDownPending = true;
     return;
   }
-  for (Window* window : open.windows) window->Post(Event::CloseDown);
+  for (Window* window : open.windows) window->Post(Event::kCloseDown);
 }
 
 std::unique_ptr<Window> CreateWindowFromDefinition(std::string_view moduleName,

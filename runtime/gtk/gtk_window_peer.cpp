@@ -92,7 +92,7 @@ GtkWindowPeer::GtkWindowPeer(Window& window, const WindowDef& definition)
   g_signal_connect(toplevel_, "configure-event", G_CALLBACK(OnConfigure), this);
   // A window that another program destroys is closed, as the close box would close it.
   destroyedOutside_ = std::make_unique<DestroyedOutsideWatch>(
-      toplevel_, [this] { window_.Post(Event::CloseWindow); });
+      toplevel_, [this] { window_.Post(Event::kCloseWindow); });
 }
 
 GtkWindowPeer::~GtkWindowPeer() {
@@ -167,7 +167,7 @@ void GtkWindowPeer::OnControlDestroyed(GtkWidget* widget, gpointer self) {
 
 gboolean GtkWindowPeer::OnDelete(GtkWidget*, GdkEvent*, gpointer self) {
   // The close box asks; the window's controller decides, and closes the window itself.
-  static_cast<GtkWindowPeer*>(self)->window_.Post(Event::CloseWindow);
+  static_cast<GtkWindowPeer*>(self)->window_.Post(Event::kCloseWindow);
   return TRUE;
 }
 
@@ -196,7 +196,7 @@ gboolean GtkWindowPeer::OnConfigure(GtkWidget*, GdkEventConfigure* event, gpoint
   if (peer->definition_.imm &&
       (event->width != peer->lastWidth_ || event->height != peer->lastHeight_)) {
     // The first configure only reports the size that the opening already announced.
-    if (peer->lastWidth_ != 0) peer->window_.Post(Event::Sized);
+    if (peer->lastWidth_ != 0) peer->window_.Post(Event::kSized);
     peer->lastWidth_ = event->width;
     peer->lastHeight_ = event->height;
   }
