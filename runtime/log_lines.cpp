@@ -51,4 +51,10 @@ std::string BrowserWebProcessTerminated() { return "browser web process terminat
 
 std::string WebProcessTerminated() { return "web process terminated"; }
 
+std::string CannotStart(std::string_view why) { return "zorv: cannot start: " + std::string(why); }
+
+std::string MessageWithoutWindow(std::string_view title, std::string_view text) {
+  return "zorv: " + std::string(title) + ": " + std::string(text);
+}
+
 }  // namespace zorv::runtime::log_line

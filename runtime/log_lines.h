@@ -1,6 +1,7 @@
-// Every line of the debug log (runtime/log.h) that the end-to-end tests and the benchmark read,
-// built in one place. Each function returns one whole line; its comment gives the line's format,
-// with the parts that vary in capitals. The wording is part of the program's contract: before a
+// Every line that the tests and the benchmark read, built in one place: the lines of the debug log
+// (runtime/log.h) and the few the program writes on standard error. Each function returns one
+// whole line without its line break; its comment gives the line's format, with the parts that
+// vary in capitals. The wording is part of the program's contract: before a
 // line changes here, search tests/e2e/ and bench/ for it.
 #pragma once
 
@@ -71,5 +72,13 @@ std::string BrowserWebProcessTerminated();
 
 // "web process terminated": the web process that the browsers share ended.
 std::string WebProcessTerminated();
+
+// --- Standard error, whether or not the debug log is on. ---
+
+// "zorv: cannot start: WHY": the window system could not be started, for the reason WHY.
+std::string CannotStart(std::string_view why);
+
+// "zorv: TITLE: TEXT": a message that no window could show.
+std::string MessageWithoutWindow(std::string_view title, std::string_view text);
 
 }  // namespace zorv::runtime::log_line

@@ -13,8 +13,7 @@ namespace zorv::runtime {
 void ShowMessage(std::string_view title, std::string_view text) {
   LogDebug(log_line::Message(title, text));
   if (Toolkit* toolkit = ActiveToolkit()) return toolkit->ShowMessage(title, text);
-  std::fprintf(stderr, "zorv: %.*s: %.*s\n", static_cast<int>(title.size()), title.data(),
-               static_cast<int>(text.size()), text.data());
+  std::fprintf(stderr, "%s\n", log_line::MessageWithoutWindow(title, text).c_str());
 }
 
 }  // namespace zorv::runtime

@@ -9,6 +9,7 @@
 #include <string>
 
 #include "runtime/log.h"
+#include "runtime/log_lines.h"
 #include "runtime/thread_var.h"
 #include "runtime/toolkit.h"
 
@@ -86,7 +87,7 @@ int RuntimeStartup(int /*module*/, ProgramDescriptor& descriptor, int /*flag*/) 
   }
   std::string why = "no window system is available";
   if (descriptor.toolkit == nullptr || !descriptor.toolkit->Start(why)) {
-    std::fprintf(stderr, "zorv: cannot start: %s\n", why.c_str());
+    std::fprintf(stderr, "%s\n", log_line::CannotStart(why).c_str());
     return 0;
   }
   state.toolkit = descriptor.toolkit;

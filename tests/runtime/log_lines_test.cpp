@@ -32,6 +32,9 @@ TEST(LogLinesTest, EachLineHasItsDocumentedWording) {
       {line::LoadFinished("file:///tmp/ZORV.htm"), "load finished: file:///tmp/ZORV.htm"},
       {line::BrowserWebProcessTerminated(), "browser web process terminated"},
       {line::WebProcessTerminated(), "web process terminated"},
+      {line::CannotStart("no display here"), "zorv: cannot start: no display here"},
+      {line::MessageWithoutWindow("Error", "The window could not open"),
+       "zorv: Error: The window could not open"},
   };
   for (const auto& c : cases) EXPECT_EQ(c.built, c.expected);
 }
