@@ -4,6 +4,7 @@
 
 #include "runtime/fixed_text.h"
 #include "runtime/log.h"
+#include "runtime/log_lines.h"
 #include "runtime/message.h"
 #include "runtime/process.h"
 
@@ -27,8 +28,7 @@ void ReplaceAll(std::string& text, std::string_view placeholder, std::string_vie
 }  // namespace
 
 void ErrorLog::Write(std::int32_t id, std::string_view title, std::string_view text) {
-  runtime::LogDebug("error " + std::to_string(id) + ": " + std::string(title) + ": " +
-                    std::string(text));
+  runtime::LogDebug(runtime::log_line::Error(id, title, text));
 }
 
 ErrorManager::ErrorManager() : CRITSECT(std::make_unique<runtime::Lock>()) {}

@@ -5,6 +5,7 @@
 
 #include "runtime/events.h"
 #include "runtime/log.h"
+#include "runtime/log_lines.h"
 #include "runtime/message.h"
 
 namespace zorv::framework {
@@ -73,25 +74,25 @@ std::uint8_t WindowController::OnCloseRequest() { return kLevelBenign; }
 
 std::uint8_t WindowController::OnEvent() {
   const runtime::Event event = runtime::CurrentEvent();
-  if (event == runtime::Event::Accepted) {
-    runtime::LogDebug("accepted: " + std::to_string(runtime::AcceptedControl()));
+  if (event == runtime::Event::kAccepted) {
+    runtime::LogDebug(runtime::log_line::Accepted(runtime::AcceptedControl()));
     return OnAccepted();
   }
-  runtime::LogDebug("event: " + std::string(runtime::EventName(event)));
+  runtime::LogDebug(runtime::log_line::Event(runtime::EventName(event)));
   return OnWindowEvent();
 }
 
 std::uint8_t WindowController::OnWindowEvent() {
   switch (runtime::CurrentEvent()) {
-    case runtime::Event::OpenWindow:
+    case runtime::Event::kOpenWindow:
       if (!displayed_ && MYWINDOW != nullptr) {
         displayed_ = true;
         MYWINDOW->DisplayAll();
         if (FIRSTFIELD != 0) MYWINDOW->Select(FIRSTFIELD);
       }
       return kLevelBenign;
-    case runtime::Event::CloseWindow:
-    case runtime::Event::CloseDown:
+    case runtime::Event::kCloseWindow:
+    case runtime::Event::kCloseDown:
       if (OnCloseRequest() == kLevelBenign && MYWINDOW != nullptr) MYWINDOW->Close();
       return kLevelBenign;
     default: return kLevelBenign;

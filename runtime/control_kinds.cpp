@@ -8,7 +8,7 @@
 namespace zorv::runtime {
 namespace {
 
-constexpr std::size_t kKinds = static_cast<std::size_t>(ControlKind::Ole) + 1;
+constexpr std::size_t kKinds = static_cast<std::size_t>(ControlKind::kOle) + 1;
 
 std::array<ControlFactory, kKinds>& Table() {
   static std::array<ControlFactory, kKinds> table{};
@@ -22,15 +22,15 @@ void Link(ControlKind kind) {
 
 }  // namespace
 
-void LinkStringControl() { Link(ControlKind::String); }
-void LinkImageControl() { Link(ControlKind::Image); }
-void LinkEntryControl() { Link(ControlKind::Entry); }
-void LinkButtonControl() { Link(ControlKind::Button); }
-void LinkPromptControl() { Link(ControlKind::Prompt); }
-void LinkPanelControl() { Link(ControlKind::Panel); }
+void LinkStringControl() { Link(ControlKind::kString); }
+void LinkImageControl() { Link(ControlKind::kImage); }
+void LinkEntryControl() { Link(ControlKind::kEntry); }
+void LinkButtonControl() { Link(ControlKind::kButton); }
+void LinkPromptControl() { Link(ControlKind::kPrompt); }
+void LinkPanelControl() { Link(ControlKind::kPanel); }
 
 void LinkOleControl() {
-  Link(ControlKind::Ole);
+  Link(ControlKind::kOle);
   if (Toolkit* toolkit = ActiveToolkit()) toolkit->RegisterSystemComponents(Components());
 }
 

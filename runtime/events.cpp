@@ -4,7 +4,7 @@ namespace zorv::runtime {
 namespace {
 
 struct CurrentEventRecord {
-  Event event = Event::None;
+  Event event = Event::kNone;
   int control = 0;
 };
 
@@ -17,12 +17,12 @@ CurrentEventRecord& Current() {
 
 std::string_view EventName(Event event) {
   switch (event) {
-    case Event::None: return "None";
-    case Event::Accepted: return "Accepted";
-    case Event::OpenWindow: return "OpenWindow";
-    case Event::Sized: return "Sized";
-    case Event::CloseWindow: return "CloseWindow";
-    case Event::CloseDown: return "CloseDown";
+    case Event::kNone: return "None";
+    case Event::kAccepted: return "Accepted";
+    case Event::kOpenWindow: return "OpenWindow";
+    case Event::kSized: return "Sized";
+    case Event::kCloseWindow: return "CloseWindow";
+    case Event::kCloseDown: return "CloseDown";
   }
   return "Unknown";
 }
@@ -31,7 +31,7 @@ Event CurrentEvent() { return Current().event; }
 
 int AcceptedControl() {
   const CurrentEventRecord& record = Current();
-  return record.event == Event::Accepted ? record.control : 0;
+  return record.event == Event::kAccepted ? record.control : 0;
 }
 
 void SetCurrentEvent(Event event, int control) { Current() = {event, control}; }

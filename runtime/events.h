@@ -7,17 +7,17 @@
 namespace zorv::runtime {
 
 enum class Event : std::uint16_t {
-  None,
-  Accepted,     // a control was accepted; AcceptedControl() says which
-  OpenWindow,   // the window has just opened
-  Sized,        // the window's size changed
-  CloseWindow,  // the user asked to close the window
-  CloseDown,    // the program is asked to end (a signal from outside)
+  kNone,
+  kAccepted,     // a control was accepted; AcceptedControl() says which
+  kOpenWindow,   // the window has just opened
+  kSized,        // the window's size changed
+  kCloseWindow,  // the user asked to close the window
+  kCloseDown,    // the program is asked to end (a signal from outside)
 };
 
 std::string_view EventName(Event event);
 
-// The event that the calling thread's event loop is handling, and for Event::Accepted the
+// The event that the calling thread's event loop is handling, and for Event::kAccepted the
 // number of the control; 0 when the current event is not an accepted control.
 Event CurrentEvent();
 int AcceptedControl();

@@ -2,27 +2,12 @@
 
 #include <gio/gio.h>
 
-#include <memory>
 #include <string_view>
 
 #include "runtime/glib_ptr.h"
 
 namespace zorv::runtime {
 namespace {
-
-// A connection of our own is closed when we are done with it; a shared one would stay open.
-struct ConnectionClose {
-  void operator()(GDBusConnection* connection) const {
-    g_dbus_connection_close_sync(connection, nullptr, nullptr);
-    g_object_unref(connection);
-  }
-};
-
-using VariantPtr = std::unique_ptr<GVariant, FreeWith<&g_variant_unref>>;
-using SettingsPtr = std::unique_ptr<GSettings, FreeWith<&g_object_unref>>;
-using SchemaPtr = std::unique_ptr<GSettingsSchema, FreeWith<&g_settings_schema_unref>>;
-using SchemaKeyPtr = std::unique_ptr<GSettingsSchemaKey, FreeWith<&g_settings_schema_key_unref>>;
-using ConnectionPtr = std::unique_ptr<GDBusConnection, ConnectionClose>;
 
 // What one desktop made of a request. A desktop that is present but fails is not passed over
 // for the next one: the guard must read and write the same desktop's setting.
@@ -41,9 +26,9 @@ constexpr char kXfwmChannel[] = "xfwm4";
 constexpr char kBoxMove[] = "/general/box_move";
 constexpr std::string_view kPropertyNotFound = "org.xfce.Xfconf.Error.PropertyNotFound";
 
-// A connection of its own rather than the process's shared one, which ends the whole process
-// when the bus goes away: the setting is not worth the program.
-ConnectionPtr ConnectSessionBus() {
+// A connection of its own, not the process's shared one: the shared connection ends the whole
+// process when the bus goes away, and the setting is not worth the program.
+OwnConnectionPtr ConnectSessionBus() {
   GChars address(g_dbus_address_get_for_bus_sync(G_BUS_TYPE_SESSION, nullptr, nullptr));
   if (!address) {
     return nullptr;
@@ -51,38 +36,38 @@ ConnectionPtr ConnectSessionBus() {
   const auto flags =
       static_cast<GDBusConnectionFlags>(G_DBUS_CONNECTION_FLAGS_AUTHENTICATION_CLIENT |
                                         G_DBUS_CONNECTION_FLAGS_MESSAGE_BUS_CONNECTION);
-  return ConnectionPtr(
+  return OwnConnectionPtr(
       g_dbus_connection_new_for_address_sync(address.get(), flags, nullptr, nullptr, nullptr));
 }
 
 struct XfconfReply {
   Outcome outcome = Outcome::kAbsent;
-  VariantPtr body;  // set when the daemon answered with a reply
-  GErrorPtr error;  // set when the call failed, by the daemon or by the bus
+  GVariantPtr body;  // set when the daemon answered with a reply
+  GErrorPtr error;   // set when the call failed, by the daemon or by the bus
 };
 
-// Whether the bus may start the daemon for a call. A read must find it running: asked with
-// auto-start, the bus would bring up Xfce's settings daemon on any desktop at all just because
-// this program asked a question. A write goes only to a desktop whose daemon answered the read,
-// so this session is Xfce's, and a daemon that has been restarted since (it ended, and the bus
-// starts it again when asked) must still get the restore.
+// Whether the bus may start the daemon for a call. A read must find it running: with auto-start,
+// the bus would bring up Xfce's settings daemon on any desktop at all only because this program
+// asked. A write may start it: writes go only to the desktop whose daemon answered the read, so
+// the session is Xfce's, and when that daemon has ended since, the bus starts it again and the
+// restore still arrives.
 enum class Start { kNever, kOnDemand };
 
-XfconfReply CallXfconf(const char* method, GVariant* parameters, const GVariantType* reply_type,
+XfconfReply CallXfconf(const char* method, GVariant* parameters, const GVariantType* replyType,
                        Start start) {
   XfconfReply reply;
   g_variant_ref_sink(parameters);
-  const VariantPtr owned_parameters(parameters);
-  const ConnectionPtr connection = ConnectSessionBus();
+  const GVariantPtr ownedParameters(parameters);
+  const OwnConnectionPtr connection = ConnectSessionBus();
   if (!connection) {
     return reply;
   }
-  GError* raw_error = nullptr;
+  GError* rawError = nullptr;
   reply.body.reset(g_dbus_connection_call_sync(
-      connection.get(), kXfconfName, kXfconfPath, kXfconfInterface, method, parameters, reply_type,
+      connection.get(), kXfconfName, kXfconfPath, kXfconfInterface, method, parameters, replyType,
       start == Start::kNever ? G_DBUS_CALL_FLAGS_NO_AUTO_START : G_DBUS_CALL_FLAGS_NONE, -1,
-      nullptr, &raw_error));
-  reply.error.reset(raw_error);
+      nullptr, &rawError));
+  reply.error.reset(rawError);
   if (reply.body) {
     reply.outcome = Outcome::kDone;
   } else if (g_error_matches(reply.error.get(), G_DBUS_ERROR, G_DBUS_ERROR_NAME_HAS_NO_OWNER) ||
@@ -110,15 +95,15 @@ Outcome ReadXfce(std::int32_t& value) {
   if (reply.outcome != Outcome::kDone) {
     return reply.outcome;
   }
-  GVariant* raw_box_move = nullptr;
-  g_variant_get(reply.body.get(), "(v)", &raw_box_move);
-  const VariantPtr box_move(raw_box_move);
+  GVariant* rawBoxMove = nullptr;
+  g_variant_get(reply.body.get(), "(v)", &rawBoxMove);
+  const GVariantPtr boxMove(rawBoxMove);
   // xfconf stores whatever type a client sends; anything but a boolean is not a setting we can
   // say on or off about.
-  if (!g_variant_is_of_type(box_move.get(), G_VARIANT_TYPE_BOOLEAN)) {
+  if (!g_variant_is_of_type(boxMove.get(), G_VARIANT_TYPE_BOOLEAN)) {
     return Outcome::kFailed;
   }
-  value = g_variant_get_boolean(box_move.get()) ? 0 : 1;
+  value = g_variant_get_boolean(boxMove.get()) ? 0 : 1;
   return Outcome::kDone;
 }
 
@@ -139,32 +124,32 @@ constexpr char kReducedResources[] = "reduced-resources";
 // Looked up rather than opened by name, because GSettings aborts the process when asked for a
 // schema that is not installed, which is the normal case away from MATE. A schema that lacks the
 // key as a boolean would abort the same way on reading it.
-SettingsPtr OpenMarcoSettings(Outcome& outcome) {
+GRef<GSettings> OpenMarcoSettings(Outcome& outcome) {
   outcome = Outcome::kAbsent;
   GSettingsSchemaSource* source = g_settings_schema_source_get_default();
   if (!source) {
-    return nullptr;
+    return {};
   }
-  const SchemaPtr schema(g_settings_schema_source_lookup(source, kMarcoSchema, TRUE));
+  const GSettingsSchemaPtr schema(g_settings_schema_source_lookup(source, kMarcoSchema, TRUE));
   if (!schema) {
-    return nullptr;
+    return {};
   }
   outcome = Outcome::kFailed;
   if (!g_settings_schema_has_key(schema.get(), kReducedResources)) {
-    return nullptr;
+    return {};
   }
-  const SchemaKeyPtr key(g_settings_schema_get_key(schema.get(), kReducedResources));
+  const GSettingsSchemaKeyPtr key(g_settings_schema_get_key(schema.get(), kReducedResources));
   if (!g_variant_type_equal(g_settings_schema_key_get_value_type(key.get()),
                             G_VARIANT_TYPE_BOOLEAN)) {
-    return nullptr;
+    return {};
   }
   outcome = Outcome::kDone;
-  return SettingsPtr(g_settings_new_full(schema.get(), nullptr, nullptr));
+  return GRef<GSettings>::Adopt(g_settings_new_full(schema.get(), nullptr, nullptr));
 }
 
 Outcome ReadMate(std::int32_t& value) {
   Outcome outcome = Outcome::kAbsent;
-  const SettingsPtr settings = OpenMarcoSettings(outcome);
+  const GRef<GSettings> settings = OpenMarcoSettings(outcome);
   if (settings) {
     value = g_settings_get_boolean(settings.get(), kReducedResources) ? 0 : 1;
   }
@@ -175,7 +160,7 @@ Outcome ReadMate(std::int32_t& value) {
 // watches the key, the window manager among them.
 Outcome WriteMate(bool on) {
   Outcome outcome = Outcome::kAbsent;
-  const SettingsPtr settings = OpenMarcoSettings(outcome);
+  const GRef<GSettings> settings = OpenMarcoSettings(outcome);
   if (!settings) {
     return outcome;
   }

@@ -4,16 +4,16 @@
 #include <string>
 
 #include "runtime/log.h"
+#include "runtime/log_lines.h"
 #include "runtime/process.h"
 #include "runtime/toolkit.h"
 
 namespace zorv::runtime {
 
 void ShowMessage(std::string_view title, std::string_view text) {
-  LogDebug("message: " + std::string(title) + ": " + std::string(text));
+  LogDebug(log_line::Message(title, text));
   if (Toolkit* toolkit = ActiveToolkit()) return toolkit->ShowMessage(title, text);
-  std::fprintf(stderr, "zorv: %.*s: %.*s\n", static_cast<int>(title.size()), title.data(),
-               static_cast<int>(text.size()), text.data());
+  std::fprintf(stderr, "%s\n", log_line::MessageWithoutWindow(title, text).c_str());
 }
 
 }  // namespace zorv::runtime

@@ -9,6 +9,7 @@
 #include <string>
 
 #include "runtime/log.h"
+#include "runtime/log_lines.h"
 #include "runtime/thread_var.h"
 #include "runtime/toolkit.h"
 
@@ -41,6 +42,28 @@ bool HasRoutines(const ModuleRecord& record) {
   return record.init || record.cleanup || record.threadInit || record.threadCleanup;
 }
 
+// Whether a halt runs the modules' clean-up routines after the exit procedures.
+enum class ModuleCleanUp { kRun, kSkip };
+
+// What every halt does before the process goes: the exit procedures, run once however many
+// halts ask, followed by the modules' clean-up routines in reverse start-up order when asked;
+// then the buffered output is written out.
+void PrepareHalt(ModuleCleanUp cleanUp) {
+  RuntimeState& state = State();
+  if (!state.halting) {
+    state.halting = true;
+    RunExitProcedures();
+    if (cleanUp == ModuleCleanUp::kRun) {
+      for (auto it = state.order.rbegin(); it != state.order.rend(); ++it) {
+        if ((*it)->threadCleanup) (*it)->threadCleanup();
+        if ((*it)->cleanup) (*it)->cleanup();
+      }
+      state.order.clear();
+    }
+  }
+  std::fflush(nullptr);
+}
+
 }  // namespace
 
 std::vector<const ModuleRecord*> StartupOrder(std::span<const ModuleRecord> modules) {
@@ -64,7 +87,7 @@ int RuntimeStartup(int /*module*/, ProgramDescriptor& descriptor, int /*flag*/) 
   }
   std::string why = "no window system is available";
   if (descriptor.toolkit == nullptr || !descriptor.toolkit->Start(why)) {
-    std::fprintf(stderr, "zorv: cannot start: %s\n", why.c_str());
+    std::fprintf(stderr, "%s\n", log_line::CannotStart(why).c_str());
     return 0;
   }
   state.toolkit = descriptor.toolkit;
@@ -86,37 +109,17 @@ void RunProgramBody(Routine body) { body(); }
 void FinishMainThread() {}
 
 void HaltProgram(int exitCode) {
-  RuntimeState& state = State();
-  if (!state.halting) {
-    state.halting = true;
-    RunExitProcedures();
-    for (auto it = state.order.rbegin(); it != state.order.rend(); ++it) {
-      if ((*it)->threadCleanup) (*it)->threadCleanup();
-      if ((*it)->cleanup) (*it)->cleanup();
-    }
-    state.order.clear();
-  }
-  std::fflush(nullptr);
+  PrepareHalt(ModuleCleanUp::kRun);
   std::exit(exitCode);
 }
 
 void FatalHalt(int exitCode) {
-  RuntimeState& state = State();
-  if (!state.halting) {
-    state.halting = true;
-    RunExitProcedures();
-  }
-  std::fflush(nullptr);
+  PrepareHalt(ModuleCleanUp::kSkip);
   std::exit(exitCode);
 }
 
 void AbruptHalt(int exitCode) {
-  RuntimeState& state = State();
-  if (!state.halting) {
-    state.halting = true;
-    RunExitProcedures();
-  }
-  std::fflush(nullptr);
+  PrepareHalt(ModuleCleanUp::kSkip);
   _exit(exitCode);
 }
 

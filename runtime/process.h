@@ -28,7 +28,6 @@ struct ProgramDescriptor {
   std::span<const ModuleRecord> modules;
   // The window system's backend; start-up refuses when it cannot start (no display).
   Toolkit* toolkit = nullptr;
-  bool isProgram = true;  // a program, not a component that a program loads
   // The restore that a guardian process runs when the program ends while armed (see
   // ArmGuardedRestore); none, and no guardian, when null.
   Guardian::Restore guardedRestore = nullptr;

@@ -12,6 +12,7 @@
 #include <unordered_map>
 #include <vector>
 
+#include "runtime/ascii_text.h"
 #include "runtime/config_directory.h"
 #include "runtime/glib_ptr.h"
 #include "runtime/save_temporaries.h"
@@ -20,7 +21,6 @@ namespace zorv::runtime {
 namespace {
 
 constexpr std::string_view kByteOrderMark = "\xEF\xBB\xBF";
-constexpr std::string_view kBlanks = " \t";
 constexpr std::string_view kLineBreaks = "\r\n";
 
 // One line of the content as offsets into it: its text ends before its line break, the line
@@ -41,17 +41,6 @@ struct ParsedLine {
   std::size_t valueBegin = 0;
   std::size_t valueEnd = 0;
 };
-
-std::string_view TrimBlanks(std::string_view text) {
-  const auto begin = text.find_first_not_of(kBlanks);
-  if (begin == std::string_view::npos) return {};
-  const auto end = text.find_last_not_of(kBlanks);
-  return text.substr(begin, end - begin + 1);
-}
-
-bool IsBlank(char c) { return c == ' ' || c == '\t'; }
-
-char LowerAscii(char c) { return c >= 'A' && c <= 'Z' ? static_cast<char>(c - 'A' + 'a') : c; }
 
 std::size_t BodyStart(std::string_view content) {
   return content.starts_with(kByteOrderMark) ? kByteOrderMark.size() : 0;
@@ -91,38 +80,35 @@ std::string_view LineEndingAfter(std::string_view content, const Line* line) {
 ParsedLine ParseLine(std::string_view content, const Line& line) {
   const std::string_view text = content.substr(line.begin, line.textEnd - line.begin);
   ParsedLine parsed;
-  const auto first = text.find_first_not_of(kBlanks);
-  if (first == std::string_view::npos || text[first] == ';') return parsed;
-  if (text[first] == '[') {
+  const std::string_view body = TrimBoth<IsBlank>(text);
+  if (body.empty() || body.front() == ';') return parsed;
+  if (body.front() == '[') {
     // A heading whose "]" was lost, by a hand edit for instance, still names its section: the
     // rest of the line is the name.
-    const auto close = text.find(']', first + 1);
-    const auto length =
-        close == std::string_view::npos ? std::string_view::npos : close - first - 1;
+    const auto close = body.find(']', 1);
+    const auto length = close == std::string_view::npos ? std::string_view::npos : close - 1;
     parsed.kind = LineKind::kSection;
-    parsed.name = TrimBlanks(text.substr(first + 1, length));
+    parsed.name = TrimBoth<IsBlank>(body.substr(1, length));
     return parsed;
   }
   const auto equals = text.find('=');
   if (equals == std::string_view::npos) return parsed;
-  parsed.name = TrimBlanks(text.substr(0, equals));
+  parsed.name = TrimBoth<IsBlank>(text.substr(0, equals));
   if (parsed.name.empty()) return parsed;
   parsed.kind = LineKind::kKey;
-  const std::string_view rest = text.substr(equals + 1);
-  const auto lead = rest.find_first_not_of(kBlanks);
-  if (lead == std::string_view::npos) {
+  const std::string_view value = TrimBoth<IsBlank>(text.substr(equals + 1));
+  if (value.empty()) {
     parsed.valueBegin = parsed.valueEnd = line.textEnd;
   } else {
-    const std::size_t restBegin = line.begin + equals + 1;
-    parsed.valueBegin = restBegin + lead;
-    parsed.valueEnd = restBegin + rest.find_last_not_of(kBlanks) + 1;
+    parsed.valueBegin = line.begin + static_cast<std::size_t>(value.data() - text.data());
+    parsed.valueEnd = parsed.valueBegin + value.size();
   }
   return parsed;
 }
 
 std::string LowerAsciiCopy(std::string_view text) {
   std::string lower(text);
-  for (char& c : lower) c = LowerAscii(c);
+  for (char& c : lower) c = AsciiLower(c);
   return lower;
 }
 
@@ -229,7 +215,8 @@ std::string AppendSection(std::string_view content, const Line* lastLine, std::s
     const Line& last = *lastLine;
     if (last.end == last.textEnd) result += eol;
     // A blank line sets the new section apart, as people lay these files out by hand.
-    if (!TrimBlanks(content.substr(last.begin, last.textEnd - last.begin)).empty()) result += eol;
+    if (!TrimBoth<IsBlank>(content.substr(last.begin, last.textEnd - last.begin)).empty())
+      result += eol;
   }
   result += '[';
   result += section;
@@ -255,7 +242,7 @@ std::optional<std::string> ChangedContent(std::string_view content, const Profil
   if (const ValuePlace* found = index.FindKey(section, key)) {
     // Only the value changes: the key as typed, the blanks around it and any trailing blanks
     // stay.
-    if (content.substr(found->begin, found->end - found->begin) == TrimBlanks(value)) {
+    if (content.substr(found->begin, found->end - found->begin) == TrimBoth<IsBlank>(value)) {
       return std::nullopt;
     }
     std::string result(content.substr(0, found->begin));

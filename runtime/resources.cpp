@@ -24,7 +24,7 @@ std::optional<std::vector<std::byte>> FindResource(std::string_view kind, std::s
   if (!IsPathStep(kind) || !IsPathStep(name)) return std::nullopt;
   std::string path(kBundlePrefix);
   path.append(kind).append("/").append(name);
-  const std::unique_ptr<GBytes, FreeWith<&g_bytes_unref>> bytes(
+  const GBytesPtr bytes(
       g_resources_lookup_data(path.c_str(), G_RESOURCE_LOOKUP_FLAGS_NONE, nullptr));
   if (!bytes) return std::nullopt;
   gsize size = 0;

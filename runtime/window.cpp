@@ -6,6 +6,7 @@
 #include "runtime/control_kinds.h"
 #include "runtime/fixed_text.h"
 #include "runtime/log.h"
+#include "runtime/log_lines.h"
 #include "runtime/process.h"
 
 namespace zorv::runtime {
@@ -25,7 +26,7 @@ OpenWindows& ThreadWindows() {
 
 Control::Control(Window& window, const ControlDef& definition, TextVariable* variable)
     : window_(window), definition_(definition), variable_(variable) {
-  if (definition.kind == ControlKind::Ole) ole_ = std::make_unique<OleControl>();
+  if (definition.kind == ControlKind::kOle) ole_ = std::make_unique<OleControl>();
 }
 
 Control::~Control() {
@@ -41,12 +42,12 @@ std::string_view Control::value() const {
 void Control::StoreText(std::string_view text) {
   if (!bound()) return;
   variable_->Assign(text);
-  window_.Post(Event::Accepted, number());
+  window_.Post(Event::kAccepted, number());
 }
 
 void Control::Press() {
   if (peer_) peer_->Focus();
-  window_.Post(Event::Accepted, number());
+  window_.Post(Event::kAccepted, number());
 }
 
 Window::Window(std::string moduleName, std::string label, std::vector<TextVariable*> variables)
@@ -65,7 +66,14 @@ std::optional<DefinitionError> Window::Open() {
   Toolkit* toolkit = ActiveToolkit();
   if (toolkit == nullptr) return DefinitionError{0, "the window system has not been started"};
   peer_ = toolkit->CreateWindowPeer(*this, *definition_);
+  BuildControls();
+  peer_->Show();
+  LogControlPlaces();
+  PostOpeningEvents();
+  return std::nullopt;
+}
 
+void Window::BuildControls() {
   // Bound controls take the caller's variables one each, in creation order.
   auto nextVariable = variables_.begin();
   for (const ControlDef& def : definition_->controls) {
@@ -78,23 +86,25 @@ std::optional<DefinitionError> Window::Open() {
     if (control->ole_) control->ole_->SetArea(control->peer_.get());
     controls_.push_back(std::move(control));
   }
-  peer_->Show();
+}
+
+void Window::LogControlPlaces() const {
   for (const auto& control : controls_) {
     const ControlPeer::Rect r = control->peer()->Bounds();
-    LogDebug("control " + std::to_string(control->number()) + " " + control->definition().label +
-             ": " + std::to_string(r.x) + "," + std::to_string(r.y) + " " +
-             std::to_string(r.width) + "x" + std::to_string(r.height));
+    LogDebug(log_line::ControlPlaced(control->number(), control->definition().label,
+                                     {r.x, r.y, r.width, r.height}));
   }
+}
 
+void Window::PostOpeningEvents() {
   OpenWindows& open = ThreadWindows();
   open.windows.push_back(this);
-  Post(Event::OpenWindow);
-  if (definition_->imm && !peer_->IsMinimized()) Post(Event::Sized);
+  Post(Event::kOpenWindow);
+  if (definition_->imm && !peer_->IsMinimized()) Post(Event::kSized);
   if (open.closeDownPending) {
     open.closeDownPending = false;
-    Post(Event::CloseDown);
+    Post(Event::kCloseDown);
   }
-  return std::nullopt;
 }
 
 void Window::Close() {
@@ -115,7 +125,7 @@ bool Window::Accept() {
       return true;
     }
     if (!isOpen()) {
-      SetCurrentEvent(Event::None, 0);
+      SetCurrentEvent(Event::kNone, 0);
       return false;
     }
     ActiveToolkit()->Iterate(true);
@@ -157,7 +167,7 @@ void Window::RequestCloseDown() {
     open.closeDownPending = true;
     return;
   }
-  for (Window* window : open.windows) window->Post(Event::CloseDown);
+  for (Window* window : open.windows) window->Post(Event::kCloseDown);
 }
 
 std::unique_ptr<Window> CreateWindowFromDefinition(std::string_view moduleName,

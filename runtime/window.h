@@ -86,6 +86,14 @@ class Window {
   static void RequestCloseDown();
 
  private:
+  // The steps of Open, in its order.
+  // Makes each control of the definition whose kind the window module linked, with its face.
+  void BuildControls();
+  // Logs where each control stands once the window is shown.
+  void LogControlPlaces() const;
+  // Joins the thread's open windows and queues OpenWindow, and the events that follow it at once.
+  void PostOpeningEvents();
+
   std::string moduleName_;
   std::string label_;
   std::vector<TextVariable*> variables_;

@@ -28,7 +28,7 @@ namespace zorv::runtime {
 
 // The kinds of control the window system can build. The control-kind table has one entry per
 // kind, in this order.
-enum class ControlKind { String, Image, Entry, Button, Prompt, Panel, Ole };
+enum class ControlKind { kString, kImage, kEntry, kButton, kPrompt, kPanel, kOle };
 
 // The kind's name as the stored form spells it: "STRING", "IMAGE", ...
 std::string_view ControlKindName(ControlKind kind);
@@ -60,7 +60,7 @@ struct Rgb {
 struct ControlDef {
   int number = 0;     // 1 for the first control of the window, in creation and tab order
   std::string label;  // "?BUTTON1"
-  ControlKind kind = ControlKind::String;
+  ControlKind kind = ControlKind::kString;
   std::string text;          // STRING, BUTTON and PROMPT
   std::string picture;       // IMAGE: the picture's file name
   std::string entryPicture;  // ENTRY: the edit picture, "@s255"

@@ -24,7 +24,7 @@ namespace {
 // position to a size cannot overflow.
 constexpr int kMaxCoordinate = 32767;
 
-enum class TokenType { Word, Text };
+enum class TokenType { kWord, kText };
 
 struct Token {
   TokenType type;
@@ -109,16 +109,16 @@ std::vector<Statement> Tokenize(std::string_view text) {
       } else if (c == '#') {
         break;
       } else if (c == '"') {
-        statement.tokens.push_back({TokenType::Text, ReadText(line, pos, lineNumber)});
+        statement.tokens.push_back({TokenType::kText, ReadText(line, pos, lineNumber)});
       } else {
         const std::size_t end = static_cast<std::size_t>(
             std::find_if(line.begin() + pos, line.end(), EndsWord) - line.begin());
-        statement.tokens.push_back({TokenType::Word, std::string(line.substr(pos, end - pos))});
+        statement.tokens.push_back({TokenType::kWord, std::string(line.substr(pos, end - pos))});
         pos = end;
       }
     }
     if (statement.tokens.empty()) continue;
-    if (statement.tokens.front().type != TokenType::Word) {
+    if (statement.tokens.front().type != TokenType::kWord) {
       Fail(lineNumber, "a line must begin with a keyword, not with a text");
     }
     statements.push_back(std::move(statement));
@@ -141,7 +141,7 @@ const Token& ValueAt(const Statement& s, std::size_t index) {
 
 std::string TextAt(const Statement& s, std::size_t index) {
   const Token& token = ValueAt(s, index);
-  if (token.type != TokenType::Text) {
+  if (token.type != TokenType::kText) {
     Fail(s.line, Shown(s.keyword()) + " needs a text in double quotes, not " + Shown(token.value));
   }
   return token.value;
@@ -149,7 +149,7 @@ std::string TextAt(const Statement& s, std::size_t index) {
 
 const std::string& WordAt(const Statement& s, std::size_t index) {
   const Token& token = ValueAt(s, index);
-  if (token.type != TokenType::Word) {
+  if (token.type != TokenType::kWord) {
     Fail(s.line, Shown(s.keyword()) + " needs a word here, not the text " + Shown(token.value));
   }
   return token.value;
@@ -221,7 +221,7 @@ FontDef ParseFont(const Statement& s, std::size_t index) {
 }
 
 std::optional<ControlKind> KindNamed(std::string_view name) {
-  for (int k = 0; k <= static_cast<int>(ControlKind::Ole); ++k) {
+  for (int k = 0; k <= static_cast<int>(ControlKind::kOle); ++k) {
     const auto kind = static_cast<ControlKind>(k);
     if (ControlKindName(kind) == name) return kind;
   }
@@ -309,7 +309,7 @@ void ReadBoxes(const Statement& s, WindowDef& window) {
 }
 
 bool IsWord(const Statement& s, std::string_view word) {
-  return s.values() == 1 && s.tokens[1].type == TokenType::Word && s.tokens[1].value == word;
+  return s.values() == 1 && s.tokens[1].type == TokenType::kWord && s.tokens[1].value == word;
 }
 
 // Checks that the statement may be given for a control of this kind.
@@ -397,7 +397,7 @@ const Grammar<WindowDef, 11> kWindowGrammar{
 void ReadControlFont(const Statement& s, ControlDef& control) {
   // "window" says outright what a control without a font of its own does anyway.
   if (IsWord(s, "none") || IsWord(s, "window")) return;
-  if (s.values() >= 1 && s.tokens[1].type == TokenType::Word) {
+  if (s.values() >= 1 && s.tokens[1].type == TokenType::kWord) {
     Fail(s.line, "unknown font " + Shown(s.tokens[1].value) +
                      ": a font is none, window or a face in double quotes");
   }
@@ -414,28 +414,28 @@ const Grammar<ControlDef, 10> kControlGrammar{
          .required = true},
         {"text",
          [](Parser&, const Statement& s, ControlDef& c) {
-           AppliesTo(s, c, {ControlKind::String, ControlKind::Button, ControlKind::Prompt});
+           AppliesTo(s, c, {ControlKind::kString, ControlKind::kButton, ControlKind::kPrompt});
            ExpectValues(s, 1);
            c.text = TextAt(s, 1);
          }},
         {"picture",
          [](Parser&, const Statement& s, ControlDef& c) {
-           AppliesTo(s, c, {ControlKind::Image, ControlKind::Entry});
+           AppliesTo(s, c, {ControlKind::kImage, ControlKind::kEntry});
            ExpectValues(s, 1);
-           (c.kind == ControlKind::Image ? c.picture : c.entryPicture) = TextAt(s, 1);
+           (c.kind == ControlKind::kImage ? c.picture : c.entryPicture) = TextAt(s, 1);
          }},
         {"use",
          [](Parser&, const Statement& s, ControlDef& c) {
-           AppliesTo(s, c, {ControlKind::Entry});
+           AppliesTo(s, c, {ControlKind::kEntry});
            ExpectValues(s, 1);
            c.binding = Label(s, 1);
            c.bound = true;
          }},
         {"font", [](Parser&, const Statement& s, ControlDef& c) { ReadControlFont(s, c); }},
         {"trn", &SwitchOn<ControlDef, &ControlDef::trn>},
-        {"center", &SwitchOn<ControlDef, &ControlDef::center, ControlKind::String>},
-        {"centered", &SwitchOn<ControlDef, &ControlDef::centered, ControlKind::Image>},
-        {"default", &SwitchOn<ControlDef, &ControlDef::isDefault, ControlKind::Button>},
+        {"center", &SwitchOn<ControlDef, &ControlDef::center, ControlKind::kString>},
+        {"centered", &SwitchOn<ControlDef, &ControlDef::centered, ControlKind::kImage>},
+        {"default", &SwitchOn<ControlDef, &ControlDef::isDefault, ControlKind::kButton>},
     }},
     {"control", "window"},
     "in a control",

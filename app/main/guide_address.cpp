@@ -12,9 +12,9 @@ namespace zorv::app {
 // without padding, so the long form is used whole: a blank at its end belongs to the folder's
 // name.
 void BuildGuideAddress(runtime::FixedText<255>& target) {
-  const std::string short_form = runtime::ToShortPath("");
-  const std::string long_form = runtime::ToLongPath(short_form);
-  std::string address(long_form);
+  const std::string shortForm = runtime::ToShortPath("");
+  const std::string longForm = runtime::ToLongPath(shortForm);
+  std::string address(longForm);
   address += "/";
   address += "ZORV.htm";
   target.Assign(address);

@@ -42,7 +42,7 @@ void MainWindowController::ShowGuidePage() {
 
 std::uint8_t MainWindowController::OnWindowEvent() {
   const std::uint8_t result = WindowController::OnWindowEvent();
-  if (runtime::CurrentEvent() == runtime::Event::OpenWindow) ShowGuidePage();
+  if (runtime::CurrentEvent() == runtime::Event::kOpenWindow) ShowGuidePage();
   return result;
 }
 

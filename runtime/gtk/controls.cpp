@@ -67,7 +67,7 @@ class DrawnPeer : public ControlPeer {
 class TextPeer final : public DrawnPeer {
  public:
   TextPeer(GtkWindowPeer& window, const ControlDef& def) : DrawnPeer(window, def) {
-    if (def.kind == ControlKind::Prompt) {
+    if (def.kind == ControlKind::kPrompt) {
       OfferLabel(window.toplevel(), area_, def.text);
     } else {
       DescribeDrawn(area_, ATK_ROLE_LABEL, def.text);
@@ -284,13 +284,13 @@ OleHost::~OleHost() { gtk_widget_destroy(area_); }
 
 ControlFactory ControlFactoryFor(ControlKind kind) {
   switch (kind) {
-    case ControlKind::String:
-    case ControlKind::Prompt: return &MakeDrawn<TextPeer>;
-    case ControlKind::Image: return &MakeDrawn<ImagePeer>;
-    case ControlKind::Panel: return &MakeDrawn<PanelPeer>;
-    case ControlKind::Button: return &MakeWidget<ButtonPeer>;
-    case ControlKind::Entry: return &MakeWidget<EntryPeer>;
-    case ControlKind::Ole: return &MakeOleHost;
+    case ControlKind::kString:
+    case ControlKind::kPrompt: return &MakeDrawn<TextPeer>;
+    case ControlKind::kImage: return &MakeDrawn<ImagePeer>;
+    case ControlKind::kPanel: return &MakeDrawn<PanelPeer>;
+    case ControlKind::kButton: return &MakeWidget<ButtonPeer>;
+    case ControlKind::kEntry: return &MakeWidget<EntryPeer>;
+    case ControlKind::kOle: return &MakeOleHost;
   }
   return nullptr;
 }

@@ -7,6 +7,7 @@
 #include <cstdio>
 
 #include "runtime/log.h"
+#include "runtime/log_lines.h"
 #include "runtime/process.h"
 
 namespace zorv::runtime::gtk {
@@ -17,7 +18,7 @@ namespace {
 // do not.
 int OnDisplayGone(Display* display) {
   std::fprintf(stderr, "zorv: lost the connection to the display %s\n", DisplayString(display));
-  LogDebug("display lost");
+  LogDebug(log_line::DisplayLost());
   // The exit status the display library's own handler gives.
   AbruptHalt(1);
 }

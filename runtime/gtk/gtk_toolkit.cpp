@@ -13,6 +13,7 @@
 #include "runtime/gtk/gtk_window_peer.h"
 #include "runtime/gtk/program_icon.h"
 #include "runtime/log.h"
+#include "runtime/log_lines.h"
 #include "runtime/window.h"
 
 namespace zorv::runtime::gtk {
@@ -35,7 +36,7 @@ class GtkToolkit final : public Toolkit {
                                 : "no display to open (DISPLAY is not set)";
       return false;
     }
-    LogDebug("display backend: " + DisplayBackendName());
+    LogDebug(log_line::DisplayBackend(DisplayBackendName()));
     UseProgramIcon();
     HaltWhenTheDisplayGoes();
     for (int signal : {SIGTERM, SIGINT, SIGHUP})

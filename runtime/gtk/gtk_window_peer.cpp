@@ -2,9 +2,10 @@
 
 #include <string>
 
-#include "runtime/gtk/gobject_ptr.h"
+#include "runtime/glib_ptr.h"
 #include "runtime/gtk/gtk_compat.h"
 #include "runtime/log.h"
+#include "runtime/log_lines.h"
 
 namespace zorv::runtime::gtk {
 namespace {
@@ -23,8 +24,8 @@ GdkRectangle PrimaryWorkArea(GtkWidget* widget) {
 
 }  // namespace
 
-FontDescriptionPtr NewFontDescription(const FontDef& font) {
-  FontDescriptionPtr owned(pango_font_description_new());
+PangoFontDescriptionPtr NewFontDescription(const FontDef& font) {
+  PangoFontDescriptionPtr owned(pango_font_description_new());
   PangoFontDescription* description = owned.get();
   pango_font_description_set_family(description, font.face.c_str());
   pango_font_description_set_size(description, font.points * PANGO_SCALE);
@@ -54,13 +55,13 @@ void AddWidgetCss(GtkWidget* widget, const std::string& css) {
 
 DialogUnits MeasureDialogUnits(GtkWidget* widget, const FontDef& font) {
   auto context = GRef<PangoContext>::Adopt(gtk_widget_create_pango_context(widget));
-  const FontDescriptionPtr description = NewFontDescription(font);
+  const PangoFontDescriptionPtr description = NewFontDescription(font);
   auto layout = GRef<PangoLayout>::Adopt(pango_layout_new(context.get()));
   pango_layout_set_font_description(layout.get(), description.get());
   pango_layout_set_text(layout.get(), kAllLetters, -1);
   int width = 0;
   pango_layout_get_pixel_size(layout.get(), &width, nullptr);
-  const std::unique_ptr<PangoFontMetrics, FreeWith<&pango_font_metrics_unref>> metrics(
+  const PangoFontMetricsPtr metrics(
       pango_context_get_metrics(context.get(), description.get(), pango_language_get_default()));
   const int height = PANGO_PIXELS(pango_font_metrics_get_ascent(metrics.get()) +
                                   pango_font_metrics_get_descent(metrics.get()));
@@ -91,7 +92,7 @@ GtkWindowPeer::GtkWindowPeer(Window& window, const WindowDef& definition)
   g_signal_connect(toplevel_, "configure-event", G_CALLBACK(OnConfigure), this);
   // A window that another program destroys is closed, as the close box would close it.
   destroyedOutside_ = std::make_unique<DestroyedOutsideWatch>(
-      toplevel_, [this] { window_.Post(Event::CloseWindow); });
+      toplevel_, [this] { window_.Post(Event::kCloseWindow); });
 }
 
 GtkWindowPeer::~GtkWindowPeer() {
@@ -153,9 +154,8 @@ void GtkWindowPeer::OnControlAllocated(GtkWidget* widget, GdkRectangle* allocati
     const GdkRectangle& last = placed.allocated;
     if (a.x == last.x && a.y == last.y && a.width == last.width && a.height == last.height) return;
     placed.allocated = a;
-    LogDebug("allocated " + std::to_string(placed.control->number) + " " + placed.control->label +
-             ": " + std::to_string(a.x) + "," + std::to_string(a.y) + " " +
-             std::to_string(a.width) + "x" + std::to_string(a.height));
+    LogDebug(log_line::ControlAllocated(placed.control->number, placed.control->label,
+                                        {a.x, a.y, a.width, a.height}));
     return;
   }
 }
@@ -167,7 +167,7 @@ void GtkWindowPeer::OnControlDestroyed(GtkWidget* widget, gpointer self) {
 
 gboolean GtkWindowPeer::OnDelete(GtkWidget*, GdkEvent*, gpointer self) {
   // The close box asks; the window's controller decides, and closes the window itself.
-  static_cast<GtkWindowPeer*>(self)->window_.Post(Event::CloseWindow);
+  static_cast<GtkWindowPeer*>(self)->window_.Post(Event::kCloseWindow);
   return TRUE;
 }
 
@@ -196,7 +196,7 @@ gboolean GtkWindowPeer::OnConfigure(GtkWidget*, GdkEventConfigure* event, gpoint
   if (peer->definition_.imm &&
       (event->width != peer->lastWidth_ || event->height != peer->lastHeight_)) {
     // The first configure only reports the size that the opening already announced.
-    if (peer->lastWidth_ != 0) peer->window_.Post(Event::Sized);
+    if (peer->lastWidth_ != 0) peer->window_.Post(Event::kSized);
     peer->lastWidth_ = event->width;
     peer->lastHeight_ = event->height;
   }

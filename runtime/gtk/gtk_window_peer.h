@@ -8,8 +8,8 @@
 #include <vector>
 
 #include "runtime/dialog_units.h"
+#include "runtime/glib_ptr.h"
 #include "runtime/gtk/destroyed_outside.h"
-#include "runtime/gtk/gobject_ptr.h"
 #include "runtime/toolkit.h"
 #include "runtime/window.h"
 
@@ -63,9 +63,7 @@ class GtkWindowPeer final : public WindowPeer {
 DialogUnits MeasureDialogUnits(GtkWidget* widget, const FontDef& font);
 
 // The Pango description of a stored font; the face goes to fontconfig as it is named.
-using FontDescriptionPtr =
-    std::unique_ptr<PangoFontDescription, FreeWith<&pango_font_description_free>>;
-FontDescriptionPtr NewFontDescription(const FontDef& font);
+PangoFontDescriptionPtr NewFontDescription(const FontDef& font);
 
 // CSS that gives a widget a stored font.
 std::string FontCss(const FontDef& font);

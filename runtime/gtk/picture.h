@@ -6,7 +6,7 @@
 
 #include <string>
 
-#include "runtime/gtk/gobject_ptr.h"
+#include "runtime/glib_ptr.h"
 
 namespace zorv::runtime::gtk {
 

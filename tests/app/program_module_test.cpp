@@ -71,8 +71,11 @@ TEST(FullDragGuard, SwitchesOffAndBackOnlyWhenTheReadGaveExactlyOne) {
     const char* before;
     const char* after;
   } cases[] = {
-      {true, 1, "off ", "off on "}, {true, 0, "", ""},  {true, 2, "", ""},
-      {true, -1, "", ""},           {false, 1, "", ""},
+      {.readWorks = true, .value = 1, .before = "off ", .after = "off on "},
+      {.readWorks = true, .value = 0, .before = "", .after = ""},
+      {.readWorks = true, .value = 2, .before = "", .after = ""},
+      {.readWorks = true, .value = -1, .before = "", .after = ""},
+      {.readWorks = false, .value = 1, .before = "", .after = ""},
   };
   for (const auto& c : cases) {
     SCOPED_TRACE(std::to_string(c.value) + (c.readWorks ? "" : " (read fails)"));

@@ -5,25 +5,13 @@
 
 #include <csignal>
 #include <fstream>
-#include <memory>
 #include <sstream>
 #include <thread>
 
+#include "runtime/glib_ptr.h"
+
 namespace zorv::test {
 namespace {
-
-struct GFree {
-  void operator()(gchar* text) const { g_free(text); }
-};
-struct GErrorFree {
-  void operator()(GError* error) const { g_error_free(error); }
-};
-struct GVariantUnref {
-  void operator()(GVariant* variant) const { g_variant_unref(variant); }
-};
-using TextPtr = std::unique_ptr<gchar, GFree>;
-using ErrorPtr = std::unique_ptr<GError, GErrorFree>;
-using VariantPtr = std::unique_ptr<GVariant, GVariantUnref>;
 
 std::string TrimmedEnd(const gchar* text) {
   std::string result = text ? text : "";
@@ -34,16 +22,17 @@ std::string TrimmedEnd(const gchar* text) {
 }
 
 // A call on the bus daemon itself, on this process's shared connection to the private bus.
-VariantPtr CallBus(const char* method, GVariant* parameters, const GVariantType* reply_type) {
+runtime::GVariantPtr CallBus(const char* method, GVariant* parameters,
+                             const GVariantType* reply_type) {
   GDBusConnection* bus = g_bus_get_sync(G_BUS_TYPE_SESSION, nullptr, nullptr);
   if (!bus) {
     return nullptr;
   }
   GError* raw_error = nullptr;
-  VariantPtr reply(g_dbus_connection_call_sync(
+  runtime::GVariantPtr reply(g_dbus_connection_call_sync(
       bus, "org.freedesktop.DBus", "/org/freedesktop/DBus", "org.freedesktop.DBus", method,
       parameters, reply_type, G_DBUS_CALL_FLAGS_NONE, -1, nullptr, &raw_error));
-  const ErrorPtr error(raw_error);
+  const runtime::GErrorPtr error(raw_error);
   g_object_unref(bus);
   if (error) {
     ADD_FAILURE() << method << ": " << error->message;
@@ -65,8 +54,8 @@ CommandResult RunCommand(const std::vector<std::string>& argv) {
   CommandResult result;
   result.ran = g_spawn_sync(nullptr, args.data(), nullptr, G_SPAWN_SEARCH_PATH, nullptr, nullptr,
                             &raw_out, &raw_err, &wait_status, nullptr);
-  const TextPtr out(raw_out);
-  const TextPtr err(raw_err);
+  const runtime::GChars out(raw_out);
+  const runtime::GChars err(raw_err);
   if (result.ran && WIFEXITED(wait_status)) {
     result.exit_code = WEXITSTATUS(wait_status);
   }
@@ -105,7 +94,7 @@ std::string SessionScratch() {
 }
 
 bool BusHasOwner(const char* name) {
-  const VariantPtr reply =
+  const runtime::GVariantPtr reply =
       CallBus("NameHasOwner", g_variant_new("(s)", name), G_VARIANT_TYPE("(b)"));
   gboolean owned = FALSE;
   if (reply) {
@@ -115,11 +104,12 @@ bool BusHasOwner(const char* name) {
 }
 
 bool BusCanActivate(const char* name) {
-  const VariantPtr reply = CallBus("ListActivatableNames", nullptr, G_VARIANT_TYPE("(as)"));
+  const runtime::GVariantPtr reply =
+      CallBus("ListActivatableNames", nullptr, G_VARIANT_TYPE("(as)"));
   if (!reply) {
     return false;
   }
-  const VariantPtr names(g_variant_get_child_value(reply.get(), 0));
+  const runtime::GVariantPtr names(g_variant_get_child_value(reply.get(), 0));
   const gchar** list = g_variant_get_strv(names.get(), nullptr);
   const bool found = g_strv_contains(list, name);
   g_free(list);
@@ -147,15 +137,15 @@ void DesktopSession::SetUp() {
 
 void DesktopSession::StartXfconfd() {
   ASSERT_FALSE(BusHasOwner(kXfconfName)) << "every test starts on a bus of its own";
-  const VariantPtr reply =
+  const runtime::GVariantPtr reply =
       CallBus("StartServiceByName", g_variant_new("(su)", kXfconfName, 0u), G_VARIANT_TYPE("(u)"));
   ASSERT_TRUE(reply) << "the bus could not activate xfconfd (package xfconf)";
   ASSERT_TRUE(BusHasOwner(kXfconfName));
 }
 
 void DesktopSession::StopXfconfd() {
-  const VariantPtr reply = CallBus("GetConnectionUnixProcessID", g_variant_new("(s)", kXfconfName),
-                                   G_VARIANT_TYPE("(u)"));
+  const runtime::GVariantPtr reply = CallBus(
+      "GetConnectionUnixProcessID", g_variant_new("(s)", kXfconfName), G_VARIANT_TYPE("(u)"));
   ASSERT_TRUE(reply) << "xfconfd is not running";
   guint32 pid = 0;
   g_variant_get(reply.get(), "(u)", &pid);

@@ -108,12 +108,12 @@ TEST_F(ControllerWindowTest, TheFirstOpenDisplaysAndSelectsAndACloseRequestClose
     EXPECT_EQ(toolkit.focused->control().number(), 9);
     toolkit.Peer(9).displayed.clear();
     toolkit.Tab(7);
-    window.Post(runtime::Event::OpenWindow);
+    window.Post(runtime::Event::kOpenWindow);
   });
   toolkit.script.push_back([&] {
     EXPECT_EQ(toolkit.Peer(9).displayed, "");
     EXPECT_EQ(toolkit.focused->control().number(), 7);
-    window.Post(runtime::Event::CloseWindow);
+    window.Post(runtime::Event::kCloseWindow);
   });
   controller.WindowController::EventLoop();
   EXPECT_FALSE(window.isOpen());

@@ -5,24 +5,22 @@
 
 #include <filesystem>
 #include <fstream>
-#include <memory>
 #include <sstream>
 #include <string>
 
+#include "runtime/glib_ptr.h"
 #include "support/scratch_tree.h"
 
 namespace zorv::runtime::gtk {
 namespace {
 
 std::string UriOf(const std::string& path) {
-  std::unique_ptr<char, decltype(&g_free)> uri(g_filename_to_uri(path.c_str(), nullptr, nullptr),
-                                               &g_free);
+  const GChars uri(g_filename_to_uri(path.c_str(), nullptr, nullptr));
   return uri ? uri.get() : "";
 }
 
 std::string PathOf(const std::string& uri) {
-  std::unique_ptr<char, decltype(&g_free)> path(g_filename_from_uri(uri.c_str(), nullptr, nullptr),
-                                                &g_free);
+  const GChars path(g_filename_from_uri(uri.c_str(), nullptr, nullptr));
   return path ? path.get() : "";
 }
 

@@ -59,22 +59,22 @@ std::vector<ExpectedControl> GuideWindowControls() {
   const bool italic = true;
   return {
       // no. label        kind                  text         picture             entry    use
-      {1, "?OLE", ControlKind::Ole, "", "", "", "", 2, 29, 397, 239, none, "trn"},
-      {2, "?IMAGE1", ControlKind::Image, "", "logo.gif", "", "", 1, -1, 38, 30, none, "centered"},
-      {3, "?IMAGE2", ControlKind::Image, "", "company_name.gif", "", "", 37, -1, 217, 30, none,
+      {1, "?OLE", ControlKind::kOle, "", "", "", "", 2, 29, 397, 239, none, "trn"},
+      {2, "?IMAGE1", ControlKind::kImage, "", "logo.gif", "", "", 1, -1, 38, 30, none, "centered"},
+      {3, "?IMAGE2", ControlKind::kImage, "", "company_name.gif", "", "", 37, -1, 217, 30, none,
        "centered"},
-      {4, "?PANEL1", ControlKind::Panel, "", "", "", "", 263, 0, 135, 28, none, ""},
-      {5, "?STRING1", ControlKind::String, "Quorendal", "", "", "", 266, 6, 130, 9,
+      {4, "?PANEL1", ControlKind::kPanel, "", "", "", "", 263, 0, 135, 28, none, ""},
+      {5, "?STRING1", ControlKind::kString, "Quorendal", "", "", "", 266, 6, 130, 9,
        Font("Times New Roman", 10, 400, 0, italic), "trn"},
-      {6, "?STRING2", ControlKind::String, "ZORV", "", "", "", 319, 15, 20, 12,
+      {6, "?STRING2", ControlKind::kString, "ZORV", "", "", "", 319, 15, 20, 12,
        Font("Tahoma", 12, 700, 178), "trn center"},
-      {7, "?BUTTON1", ControlKind::Button, "GO", "", "", "", 261, 271, 28, 13,
+      {7, "?BUTTON1", ControlKind::kButton, "GO", "", "", "", 261, 271, 28, 13,
        Font("Times New Roman", 12, 400, 0), "trn default"},
-      {8, "?PROMPT1", ControlKind::Prompt, "Address :", "", "", "", 3, 272, 33, 9,
+      {8, "?PROMPT1", ControlKind::kPrompt, "Address :", "", "", "", 3, 272, 33, 9,
        Font("Times New Roman", 12, 400, 178), ""},
-      {9, "?LOC:SITE", ControlKind::Entry, "", "", "@s255", "LOC:SITE", 37, 273, 222, 10,
+      {9, "?LOC:SITE", ControlKind::kEntry, "", "", "@s255", "LOC:SITE", 37, 273, 222, 10,
        Font("MS Sans Serif", 8, 400, 0), ""},
-      {10, "?BUTTON2", ControlKind::Button, "Home", "", "", "", 353, 272, 45, 13,
+      {10, "?BUTTON2", ControlKind::kButton, "Home", "", "", "", 353, 272, 45, 13,
        Font("Times New Roman", 12, 400, 0), "trn"},
   };
 }

@@ -31,8 +31,8 @@ class WindowTest : public ::testing::Test {
   // The events queued so far: a marker posted behind them stops the loop before it would wait.
   std::vector<std::pair<Event, int>> Drain(Window& window) {
     std::vector<std::pair<Event, int>> events;
-    window.Post(Event::None);
-    while (window.Accept() && CurrentEvent() != Event::None) {
+    window.Post(Event::kNone);
+    while (window.Accept() && CurrentEvent() != Event::kNone) {
       events.emplace_back(CurrentEvent(), AcceptedControl());
     }
     return events;
@@ -49,7 +49,7 @@ TEST_F(WindowTest, OpeningReadsTheDefinitionBuildsEveryControlAndPostsOpenThenSi
   for (int number = 1; number <= 10; ++number) EXPECT_NE(window.control(number), nullptr) << number;
   EXPECT_EQ(toolkit.componentRegistrations, 1);
   EXPECT_EQ(Drain(window),
-            (std::vector<std::pair<Event, int>>{{Event::OpenWindow, 0}, {Event::Sized, 0}}));
+            (std::vector<std::pair<Event, int>>{{Event::kOpenWindow, 0}, {Event::kSized, 0}}));
 }
 
 TEST_F(WindowTest, AKindWithoutAFactoryYieldsNoControlAndNoMessage) {
@@ -92,7 +92,7 @@ TEST_F(WindowTest, LeavingAnEditedEntryStoresItsTextPaddedAndAcceptsIt) {
   toolkit.Click(7);
   EXPECT_EQ(site.view(), " example.org/a b" + std::string(255 - 16, ' '));
   EXPECT_EQ(Drain(window),
-            (std::vector<std::pair<Event, int>>{{Event::Accepted, 9}, {Event::Accepted, 7}}));
+            (std::vector<std::pair<Event, int>>{{Event::kAccepted, 9}, {Event::kAccepted, 7}}));
 
   // Leaving again without a change stores nothing and accepts nothing.
   toolkit.Tab(9);
@@ -125,15 +125,16 @@ TEST_F(WindowTest, ACloseDownRequestedBeforeTheWindowOpensReachesItOnceOpen) {
   Window::RequestCloseDown();
   Window window("ZORV$ZORV001", "P1$EDITWINDOW", {&site});
   ASSERT_FALSE(window.Open().has_value());
-  EXPECT_EQ(Drain(window), (std::vector<std::pair<Event, int>>{
-                               {Event::OpenWindow, 0}, {Event::Sized, 0}, {Event::CloseDown, 0}}));
+  EXPECT_EQ(Drain(window),
+            (std::vector<std::pair<Event, int>>{
+                {Event::kOpenWindow, 0}, {Event::kSized, 0}, {Event::kCloseDown, 0}}));
 }
 
 TEST_F(WindowTest, EventQueriesAnswerForTheCurrentEventOnly) {
-  SetCurrentEvent(Event::Accepted, 7);
+  SetCurrentEvent(Event::kAccepted, 7);
   EXPECT_EQ(AcceptedControl(), 7);
-  SetCurrentEvent(Event::OpenWindow, 7);
-  EXPECT_EQ(CurrentEvent(), Event::OpenWindow);
+  SetCurrentEvent(Event::kOpenWindow, 7);
+  EXPECT_EQ(CurrentEvent(), Event::kOpenWindow);
   EXPECT_EQ(AcceptedControl(), 0);
 }
 

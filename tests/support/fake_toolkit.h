@@ -77,7 +77,7 @@ class FakeToolkit final : public runtime::Toolkit {
       script.pop_front();
       step();
     } else if (window != nullptr) {
-      window->Post(runtime::Event::CloseWindow);
+      window->Post(runtime::Event::kCloseWindow);
     }
   }
   void ShowMessage(std::string_view title, std::string_view text) override {
@@ -125,7 +125,7 @@ class FakeToolkit final : public runtime::Toolkit {
 
 inline bool FakeControlPeer::CanFocus() const {
   const auto kind = control_.definition().kind;
-  return kind == runtime::ControlKind::Button || kind == runtime::ControlKind::Entry;
+  return kind == runtime::ControlKind::kButton || kind == runtime::ControlKind::kEntry;
 }
 inline void FakeControlPeer::Focus() { toolkit_.MoveFocus(this); }
 inline runtime::ControlPeer::Rect FakeControlPeer::Bounds() const {

@@ -1,0 +1,60 @@
+#include "runtime/log_lines.h"
+
+namespace zorv::runtime::log_line {
+namespace {
+
+// "N LABEL: X,Y WxH"
+std::string ControlRectangle(int control, std::string_view label, Pixels r) {
+  return std::to_string(control) + " " + std::string(label) + ": " + std::to_string(r.x) + "," +
+         std::to_string(r.y) + " " + std::to_string(r.width) + "x" + std::to_string(r.height);
+}
+
+}  // namespace
+
+std::string Event(std::string_view name) { return "event: " + std::string(name); }
+
+std::string Accepted(int control) { return "accepted: " + std::to_string(control); }
+
+std::string ControlPlaced(int control, std::string_view label, Pixels bounds) {
+  return "control " + ControlRectangle(control, label, bounds);
+}
+
+std::string ControlAllocated(int control, std::string_view label, Pixels allocation) {
+  return "allocated " + ControlRectangle(control, label, allocation);
+}
+
+std::string Error(std::int32_t id, std::string_view title, std::string_view text) {
+  return "error " + std::to_string(id) + ": " + std::string(title) + ": " + std::string(text);
+}
+
+std::string Message(std::string_view title, std::string_view text) {
+  return "message: " + std::string(title) + ": " + std::string(text);
+}
+
+std::string DisplayBackend(std::string_view name) {
+  return "display backend: " + std::string(name);
+}
+
+std::string DisplayLost() { return "display lost"; }
+
+std::string BrowserCreated() { return "browser created"; }
+
+std::string BrowserReleased() { return "browser released"; }
+
+std::string Navigate(std::string_view address) { return "navigate: " + std::string(address); }
+
+std::string NavigateWithoutArgument() { return "navigate: no argument"; }
+
+std::string LoadFinished(std::string_view uri) { return "load finished: " + std::string(uri); }
+
+std::string BrowserWebProcessTerminated() { return "browser web process terminated"; }
+
+std::string WebProcessTerminated() { return "web process terminated"; }
+
+std::string CannotStart(std::string_view why) { return "zorv: cannot start: " + std::string(why); }
+
+std::string MessageWithoutWindow(std::string_view title, std::string_view text) {
+  return "zorv: " + std::string(title) + ": " + std::string(text);
+}
+
+}  // namespace zorv::runtime::log_line
