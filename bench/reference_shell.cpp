@@ -25,6 +25,7 @@
 
 #include "runtime/gtk/browser_component.h"
 #include "runtime/gtk/gobject_ptr.h"
+#include "runtime/gtk/web_engine.h"
 
 namespace {
 
@@ -145,7 +146,8 @@ int main(int argc, char** argv) {
   gtk_window_maximize(GTK_WINDOW(window));
   g_signal_connect(window, "delete-event", G_CALLBACK(OnDelete), nullptr);
 
-  run.view = WEBKIT_WEB_VIEW(webkit_web_view_new());
+  run.view =
+      WEBKIT_WEB_VIEW(webkit_web_view_new_with_context(zorv::runtime::gtk::ProgramWebContext()));
   g_signal_connect(run.view, "load-changed", G_CALLBACK(OnLoadChanged), &run);
   g_signal_connect(run.view, "load-failed", G_CALLBACK(OnLoadFailed), nullptr);
   gtk_container_add(GTK_CONTAINER(window), GTK_WIDGET(run.view));

@@ -6,8 +6,10 @@
 #include <algorithm>
 #include <memory>
 
+#include "runtime/gtk/browser_safeguards.h"
 #include "runtime/gtk/gobject_ptr.h"
 #include "runtime/gtk/ole_host.h"
+#include "runtime/gtk/web_engine.h"
 #include "runtime/log.h"
 
 namespace zorv::runtime::gtk {
@@ -41,6 +43,7 @@ class BrowserObject final : public ComponentObject, public Automation {
  public:
   explicit BrowserObject(OleHost& host) {
     view_ = WEBKIT_WEB_VIEW(webkit_web_view_new_with_related_view(host.processAnchor().view()));
+    safeguards_ = std::make_unique<BrowserSafeguards>(view_, host);
     g_signal_connect(view_, "load-changed", G_CALLBACK(OnLoadChanged), this);
     g_signal_connect(view_, "web-process-terminated", G_CALLBACK(OnProcessTerminated), this);
     gtk_box_pack_start(GTK_BOX(host.area()), GTK_WIDGET(view_), TRUE, TRUE, 0);
@@ -52,6 +55,7 @@ class BrowserObject final : public ComponentObject, public Automation {
     // No callback may reach this object once it has gone; destroying the view drops the
     // container's reference, which is the only one, and with it the page and its history.
     g_signal_handlers_disconnect_by_data(view_, this);
+    safeguards_.reset();
     gtk_widget_destroy(GTK_WIDGET(view_));
     LogDebug("browser released");
   }
@@ -82,6 +86,7 @@ class BrowserObject final : public ComponentObject, public Automation {
   }
 
   WebKitWebView* view_ = nullptr;
+  std::unique_ptr<BrowserSafeguards> safeguards_;
 };
 
 std::unique_ptr<ComponentObject> CreateBrowser(OleControl& site) {
@@ -111,7 +116,7 @@ std::string RedactedForLog(std::string_view text) {
 }
 
 void ConfigureWebEngine() {
-  WebKitWebContext* context = webkit_web_context_get_default();
+  WebKitWebContext* context = ProgramWebContext();
   // The pane shows whatever address a user types, so its web processes run in the sandbox
   // wherever the machine can give one.
   if (GChars bwrap{g_find_program_in_path("bwrap")}) {

@@ -84,6 +84,8 @@ GtkWindowPeer::GtkWindowPeer(Window& window, const WindowDef& definition)
   gtk_window_set_default_size(toplevel(), units_.ToPixelsX(definition.width),
                               units_.ToPixelsY(definition.height));
 
+  dialogs_ =
+      std::make_unique<PageDialogs>(toplevel(), [this] { window_.Post(Event::CloseWindow); });
   g_signal_connect(toplevel_, "delete-event", G_CALLBACK(OnDelete), this);
   g_signal_connect(toplevel_, "realize", G_CALLBACK(OnRealize), this);
   g_signal_connect(toplevel_, "configure-event", G_CALLBACK(OnConfigure), this);
@@ -91,6 +93,7 @@ GtkWindowPeer::GtkWindowPeer(Window& window, const WindowDef& definition)
 
 GtkWindowPeer::~GtkWindowPeer() {
   g_signal_handlers_disconnect_by_data(toplevel_, this);
+  dialogs_.reset();
   gtk_widget_destroy(toplevel_);
 }
 
