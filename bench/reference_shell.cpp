@@ -29,6 +29,7 @@
 
 #include "runtime/gtk/browser_component.h"
 #include "runtime/gtk/gobject_ptr.h"
+#include "runtime/gtk/web_engine.h"
 
 namespace {
 
@@ -74,7 +75,8 @@ gboolean OnLoadFailed(WebKitWebView*, WebKitLoadEvent, char* uri, GError* error,
 
 // The view that the window shows, made and connected; a naive run makes one per navigation.
 void PutNewView(Run& run) {
-  run.view = WEBKIT_WEB_VIEW(webkit_web_view_new());
+  run.view =
+      WEBKIT_WEB_VIEW(webkit_web_view_new_with_context(zorv::runtime::gtk::ProgramWebContext()));
   g_signal_connect(run.view, "load-changed", G_CALLBACK(OnLoadChanged), &run);
   g_signal_connect(run.view, "load-failed", G_CALLBACK(OnLoadFailed), nullptr);
   gtk_container_add(GTK_CONTAINER(run.window), GTK_WIDGET(run.view));

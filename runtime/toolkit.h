@@ -39,6 +39,9 @@ class WindowPeer {
   // Shows the window, maximized or restored as its definition asks.
   virtual void Show() = 0;
   virtual bool IsMinimized() const { return false; }
+  // The window has been asked to close. The face answers Cancel to the dialogs that it holds
+  // open over the window, since an open dialog would keep the request from the controller.
+  virtual void CloseRequested() {}
 };
 
 using ControlFactory = std::unique_ptr<ControlPeer> (*)(WindowPeer& window, Control& control);

@@ -133,7 +133,9 @@ bool Window::Accept() {
 }
 
 void Window::Post(Event event, int control) {
-  if (isOpen()) queue_.push_back({event, control});
+  if (!isOpen()) return;
+  if (event == Event::kCloseWindow || event == Event::kCloseDown) peer_->CloseRequested();
+  queue_.push_back({event, control});
 }
 
 void Window::DisplayAll() {

@@ -7,10 +7,12 @@
 #include <memory>
 
 #include "runtime/gtk/address_rules.h"
+#include "runtime/gtk/browser_safeguards.h"
 #include "runtime/gtk/gobject_ptr.h"
 #include "runtime/gtk/local_file_uri.h"
 #include "runtime/gtk/ole_host.h"
 #include "runtime/gtk/outside_links.h"
+#include "runtime/gtk/web_engine.h"
 #include "runtime/log.h"
 
 namespace zorv::runtime::gtk {
@@ -30,6 +32,7 @@ class BrowserObject final : public ComponentObject, public Automation {
  public:
   explicit BrowserObject(OleHost& host) {
     view_ = WEBKIT_WEB_VIEW(webkit_web_view_new_with_related_view(host.processAnchor().view()));
+    safeguards_ = std::make_unique<BrowserSafeguards>(view_, host);
     g_signal_connect(view_, "load-changed", G_CALLBACK(OnLoadChanged), this);
     g_signal_connect(view_, "web-process-terminated", G_CALLBACK(OnProcessTerminated), this);
     SendOutsideLinksToDesktop(view_);
@@ -42,6 +45,7 @@ class BrowserObject final : public ComponentObject, public Automation {
     // No callback may reach this object once it has gone; destroying the view drops the
     // container's reference, which is the only one, and with it the page and its history.
     g_signal_handlers_disconnect_by_data(view_, this);
+    safeguards_.reset();
     gtk_widget_destroy(GTK_WIDGET(view_));
     LogDebug("browser released");
   }
@@ -80,6 +84,7 @@ class BrowserObject final : public ComponentObject, public Automation {
   // The handles of the files that this view's pages were sent to. The destructor's body destroys
   // the view before any member goes, so they outlive every page that reads through them.
   LocalFileHandles localFiles_;
+  std::unique_ptr<BrowserSafeguards> safeguards_;
 };
 
 std::unique_ptr<ComponentObject> CreateBrowser(OleControl& site) {
@@ -91,7 +96,7 @@ std::unique_ptr<ComponentObject> CreateBrowser(OleControl& site) {
 }  // namespace
 
 void ConfigureWebEngine() {
-  WebKitWebContext* context = webkit_web_context_get_default();
+  WebKitWebContext* context = ProgramWebContext();
   // The pane shows whatever address a user types, so its web processes run in the sandbox
   // wherever the machine can give one.
   if (GChars bwrap{g_find_program_in_path("bwrap")}) {

@@ -7,6 +7,7 @@
 #include <algorithm>
 
 #include "runtime/gtk/gobject_ptr.h"
+#include "runtime/gtk/web_engine.h"
 #include "runtime/log.h"
 
 namespace zorv::runtime::gtk {
@@ -163,12 +164,11 @@ class DownloadGuard::Download {
 };
 
 DownloadGuard::DownloadGuard(GtkWidget* area) : area_(area) {
-  g_signal_connect(webkit_web_context_get_default(), "download-started",
-                   G_CALLBACK(OnDownloadStarted), this);
+  g_signal_connect(ProgramWebContext(), "download-started", G_CALLBACK(OnDownloadStarted), this);
 }
 
 DownloadGuard::~DownloadGuard() {
-  g_signal_handlers_disconnect_by_data(webkit_web_context_get_default(), this);
+  g_signal_handlers_disconnect_by_data(ProgramWebContext(), this);
   downloads_.clear();
 }
 

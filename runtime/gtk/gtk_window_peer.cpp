@@ -87,6 +87,8 @@ GtkWindowPeer::GtkWindowPeer(Window& window, const WindowDef& definition)
   gtk_window_set_default_size(toplevel(), units_.ToPixelsX(definition.width),
                               units_.ToPixelsY(definition.height));
 
+  dialogs_ =
+      std::make_unique<PageDialogs>(toplevel(), [this] { window_.Post(Event::kCloseWindow); });
   g_signal_connect(toplevel_, "delete-event", G_CALLBACK(OnDelete), this);
   g_signal_connect(toplevel_, "realize", G_CALLBACK(OnRealize), this);
   g_signal_connect(toplevel_, "configure-event", G_CALLBACK(OnConfigure), this);
@@ -99,6 +101,7 @@ GtkWindowPeer::~GtkWindowPeer() {
   destroyedOutside_.reset();
   for (const Placed& placed : placed_) g_signal_handlers_disconnect_by_data(placed.widget, this);
   g_signal_handlers_disconnect_by_data(toplevel_, this);
+  dialogs_.reset();
   gtk_widget_destroy(toplevel_);
 }
 

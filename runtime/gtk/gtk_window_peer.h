@@ -10,6 +10,7 @@
 #include "runtime/dialog_units.h"
 #include "runtime/glib_ptr.h"
 #include "runtime/gtk/destroyed_outside.h"
+#include "runtime/gtk/page_dialogs.h"
 #include "runtime/toolkit.h"
 #include "runtime/window.h"
 
@@ -24,9 +25,12 @@ class GtkWindowPeer final : public WindowPeer {
 
   void Show() override;
   bool IsMinimized() const override;
+  void CloseRequested() override { dialogs_->CloseRequested(); }
 
   const WindowDef& definition() const { return definition_; }
   GtkWindow* toplevel() const { return GTK_WINDOW(toplevel_); }
+  // The dialogs that the window's pages open over it.
+  PageDialogs& pageDialogs() { return *dialogs_; }
 
   // The control's rectangle in pixels of the client area.
   ControlPeer::Rect Place(const ControlDef& control) const;
@@ -53,6 +57,7 @@ class GtkWindowPeer final : public WindowPeer {
   DialogUnits units_;
   GtkWidget* toplevel_ = nullptr;
   GtkWidget* layout_ = nullptr;
+  std::unique_ptr<PageDialogs> dialogs_;
   int lastWidth_ = 0;
   int lastHeight_ = 0;
   std::unique_ptr<DestroyedOutsideWatch> destroyedOutside_;

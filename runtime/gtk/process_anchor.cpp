@@ -1,16 +1,26 @@
 #include "runtime/gtk/process_anchor.h"
 
+#include <string>
+
+#include "runtime/gtk/page_processes.h"
+#include "runtime/gtk/web_engine.h"
 #include "runtime/log.h"
 
 namespace zorv::runtime::gtk {
 
 ProcessAnchor::~ProcessAnchor() {
-  if (view_) g_signal_handlers_disconnect_by_data(view_.get(), this);
+  if (!view_) return;
+  g_signal_handlers_disconnect_by_data(view_.get(), this);
+  // The control goes, and every browser has gone before it. A process whose page still runs
+  // script, as one that calls a dialog in an endless loop does, would not end until long after
+  // the program, so it is ended now.
+  webkit_web_view_terminate_web_process(view_.get());
 }
 
 void ProcessAnchor::Start() {
   if (view_) return;
-  view_ = GRef<WebKitWebView>::Sink(WEBKIT_WEB_VIEW(webkit_web_view_new()));
+  view_ = GRef<WebKitWebView>::Sink(
+      WEBKIT_WEB_VIEW(webkit_web_view_new_with_context(ProgramWebContext())));
   g_signal_connect(view_.get(), "web-process-terminated", G_CALLBACK(OnProcessTerminated), this);
   // A view gets its web process with its first load.
   webkit_web_view_load_html(view_.get(), "", nullptr);
@@ -21,15 +31,41 @@ WebKitWebView* ProcessAnchor::view() {
   return view_.get();
 }
 
+void ProcessAnchor::Releasing(WebKitWebView* browser) {
+  const bool responsive = webkit_web_view_get_is_web_process_responsive(browser);
+  const std::size_t largest = LargestPageProcessKib();
+  if (responsive && largest <= kPageProcessBloatedKib) return;
+  if (!responsive) {
+    LogDebug("web process not responding: ending it");
+  } else {
+    LogDebug("web process holds " + std::to_string(largest / 1024) + " MB: ending it");
+  }
+  // The engine does not say whether the browser still shares the anchor's process, so both
+  // are ended; ending one that has gone already does nothing.
+  webkit_web_view_terminate_web_process(browser);
+  Renew();
+}
+
+void ProcessAnchor::Renew() {
+  if (!view_) return;
+  g_signal_handlers_disconnect_by_data(view_.get(), this);
+  webkit_web_view_terminate_web_process(view_.get());
+  Drop();
+}
+
+void ProcessAnchor::Drop() {
+  g_idle_add_full(
+      G_PRIORITY_DEFAULT_IDLE, [](gpointer) { return gboolean{G_SOURCE_REMOVE}; },
+      g_object_ref(view_.get()), g_object_unref);
+  view_.reset();
+}
+
 void ProcessAnchor::OnProcessTerminated(WebKitWebView* view, WebKitWebProcessTerminationReason,
                                         gpointer self) {
   LogDebug("web process terminated");
   // The view is still sending this signal, so it must outlive it: the main loop lets it go.
   g_signal_handlers_disconnect_by_data(view, self);
-  g_idle_add_full(
-      G_PRIORITY_DEFAULT_IDLE, [](gpointer) { return gboolean{G_SOURCE_REMOVE}; },
-      g_object_ref(view), g_object_unref);
-  static_cast<ProcessAnchor*>(self)->view_.reset();
+  static_cast<ProcessAnchor*>(self)->Drop();
 }
 
 }  // namespace zorv::runtime::gtk

@@ -20,13 +20,22 @@ class ProcessAnchor {
   // Makes the view and sets its web process going, unless it runs already.
   void Start();
 
-  // The view to relate a new browser to. When the shared web process has died, a new view
-  // takes the old one's place, with a new process.
+  // The view to relate a new browser to. When the shared web process has died or has been
+  // ended, a new view takes the old one's place, with a new process.
   WebKitWebView* view();
+
+  // A browser's view is about to be released. When its web process does not respond, or a
+  // page process holds far more memory than a fresh one, that process and the shared one are
+  // ended, so that the next browser starts in a new process instead of inheriting the fault.
+  void Releasing(WebKitWebView* browser);
 
  private:
   static void OnProcessTerminated(WebKitWebView* view, WebKitWebProcessTerminationReason,
                                   gpointer self);
+  // Ends the shared process and lets the view go; the next view() starts a new one.
+  void Renew();
+  // Lets the view go once the main loop comes round, since it may be sending a signal now.
+  void Drop();
 
   GRef<WebKitWebView> view_;
 };
