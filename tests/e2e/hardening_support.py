@@ -22,8 +22,11 @@ WEB_PROCESS_NAME = "WebKitWebProces"
 # A user who owns nothing here and is in no group.
 NOBODY = 65534
 
-# The log lines that tell what the pane went through.
-PANE_LINE = r"^(accepted: (7|10)|browser created|browser released|navigate: .*|load finished: .*)$"
+
+def pane_line(zorv):
+    """The pattern of the log lines of a run that tell what the pane went through."""
+    presses = "|".join(re.escape(zorv.accepted(label)) for label in (GO, HOME))
+    return rf"^({presses}|browser created|browser released|navigate: .*|load finished: .*)$"
 
 
 def rgb_css(colour):
@@ -200,9 +203,10 @@ class PaneChecks:
         """What the browser that the press at start made was sent to (None for no argument),
         and the index of that line. The press must have replaced the browser first."""
         index, match = self.zorv.wait_for_log(r"^navigate: (.*)$", start)
-        lines = [m.group(0) for _, m in self.zorv.find_all_log(PANE_LINE, start, index + 1)]
+        lines = [m.group(0)
+                 for _, m in self.zorv.find_all_log(pane_line(self.zorv), start, index + 1)]
         self.assertEqual(lines[1:3], ["browser released", "browser created"], lines)
-        self.assertRegex(lines[0], r"^accepted: (7|10)$")
+        self.assertIn(lines[0], [self.zorv.accepted(GO), self.zorv.accepted(HOME)])
         text = match.group(1)
         return (None if text == "no argument" else text), index
 

@@ -8,28 +8,29 @@ import subprocess
 import sys
 import unittest
 
-from zorv_e2e import TITLE, Zorv, make_workdir
+from zorv_e2e import ENTRY, PROMPT1, TITLE, Zorv, make_workdir
 
 HERE = os.path.dirname(os.path.abspath(__file__))
 TREE = os.path.join(HERE, "atspi_tree.py")
 
-# The window's controls in creation order, as (role, name): the drawn texts are labels with
-# their own text, the pictures are images named after their pictures, the panel is a nameless
-# panel, the buttons are what the toolkit makes of them, and the entry is named by its prompt.
-# The first is the browser pane's host, whose contents are the web engine's.
+# The window's controls in creation order, as (label in the program's log, role, name): the
+# drawn texts are labels with their own text, the pictures are images named after their
+# pictures, the panel is a nameless panel, the buttons are what the toolkit makes of them, and
+# the entry is named by its prompt. The first is the browser pane's host, whose contents are
+# the web engine's.
 CONTROLS = [
-    ("filler", ""),
-    ("image", "logo"),
-    ("image", "company name"),
-    ("panel", ""),
-    ("label", "Quorendal"),
-    ("label", "ZORV"),
-    ("push button", "GO"),
-    ("label", "Address :"),
-    ("text", "Address :"),
-    ("push button", "Home"),
+    ("?OLE", "filler", ""),
+    ("?IMAGE1", "image", "logo"),
+    ("?IMAGE2", "image", "company name"),
+    ("?PANEL1", "panel", ""),
+    ("?STRING1", "label", "Quorendal"),
+    ("?STRING2", "label", "ZORV"),
+    ("?BUTTON1", "push button", "GO"),
+    ("?PROMPT1", "label", "Address :"),
+    ("?LOC:SITE", "text", "Address :"),
+    ("?BUTTON2", "push button", "Home"),
 ]
-PROMPT, ENTRY = 7, 8
+LABELS = [label for label, _, _ in CONTROLS]
 
 
 def tree_reader():
@@ -85,18 +86,22 @@ class AccessibilityTreeTest(unittest.TestCase):
         return sorted(children, key=lambda n: n["path"])
 
     def test_every_control_has_its_role_and_name(self):
+        # The program numbers its controls in the order it creates them.
+        numbers = self.zorv.control_numbers()
+        self.assertEqual(LABELS, sorted(numbers, key=numbers.get))
         shown = [(n["role"], n["name"]) for n in self.controls()]
-        self.assertEqual(CONTROLS, shown)
+        self.assertEqual([(role, name) for _, role, name in CONTROLS], shown)
 
     def test_the_entry_is_labelled_by_its_prompt(self):
         controls = self.controls()
-        prompt, entry = controls[PROMPT], controls[ENTRY]
+        prompt_at, entry_at = LABELS.index(PROMPT1), LABELS.index(ENTRY)
+        prompt, entry = controls[prompt_at], controls[entry_at]
         self.assertEqual([prompt["path"]], entry["relations"].get("labelled by"),
                          f"relations of the entry: {entry['relations']}")
         self.assertEqual([entry["path"]], prompt["relations"].get("label for"),
                          f"relations of the prompt: {prompt['relations']}")
         # Nothing else claims to label the entry or to be labelled by the prompt.
-        others = [n for i, n in enumerate(controls) if i not in (PROMPT, ENTRY)]
+        others = [n for i, n in enumerate(controls) if i not in (prompt_at, entry_at)]
         self.assertEqual([], [n for n in others if n["relations"]])
 
 

@@ -51,8 +51,11 @@ PROBE_PAGE = ('<!DOCTYPE html><html><head><meta charset="utf-8"></head><body sty
               f'"{rgb_css(FRESH_COLOUR)}" : "{rgb_css(VISITED_COLOUR)}";</script>'
               '</body></html>').encode()
 
-# The log lines that tell what the pane went through.
-PANE_LINE = r"^(accepted: (7|10)|browser created|browser released|navigate: .*|load finished: .*)$"
+
+def pane_line(zorv):
+    """The pattern of the log lines of a run that tell what the pane went through."""
+    presses = "|".join(re.escape(zorv.accepted(label)) for label in (GO, HOME))
+    return rf"^({presses}|browser created|browser released|navigate: .*|load finished: .*)$"
 
 
 def near(pixel, colour):
@@ -120,7 +123,8 @@ class PaneChecks:
 
     def pane_lines(self, start, end):
         """The log lines from start up to and with end that tell what the pane went through."""
-        return [m.group(0) for _, m in self.zorv.find_all_log(PANE_LINE, start, end + 1)]
+        return [m.group(0) for _, m in self.zorv.find_all_log(pane_line(self.zorv), start,
+                                                              end + 1)]
 
     def wait_line(self, pattern, start):
         index, _ = self.zorv.wait_for_log(pattern, start)
@@ -137,8 +141,8 @@ class PaneChecks:
 
     # The entry and the buttons.
 
-    def click_control(self, number):
-        mouse_click(*self.zorv.control_point(number))
+    def click_control(self, label):
+        mouse_click(*self.zorv.control_point(label))
 
     def set_entry(self, text):
         """Puts text into the address entry in place of what it holds; nothing is stored yet."""
@@ -242,7 +246,7 @@ class GoAndHomeTest(unittest.TestCase, PaneChecks):
         self.click_control(HOME)
         loaded = self.wait_load(file_uri(self.guide), start)
         self.assertEqual(self.pane_lines(start, loaded),
-                         ["accepted: 10", "browser released", "browser created",
+                         [self.zorv.accepted(HOME), "browser released", "browser created",
                           f"navigate: {self.guide}", f"load finished: {file_uri(self.guide)}"])
         self.wait_for_colour(GUIDE_COLOUR)
         return start
@@ -258,7 +262,7 @@ class GoAndHomeTest(unittest.TestCase, PaneChecks):
         """The press at start replaced the browser and sent the new one to address."""
         loaded = self.wait_load(uri, start)
         self.assertEqual(self.pane_lines(start, loaded),
-                         ["accepted: 7", "browser released", "browser created",
+                         [self.zorv.accepted(GO), "browser released", "browser created",
                           f"navigate: {address}", f"load finished: {uri}"])
 
     def test_go_shows_the_typed_page_without_the_blanks_around_it(self):
@@ -289,8 +293,8 @@ class GoAndHomeTest(unittest.TestCase, PaneChecks):
                 # among the next address's.
                 loaded = self.wait_line(r"^load finished: ", navigated)
                 lines = self.pane_lines(start, loaded)
-                self.assertEqual(lines[:-1], ["accepted: 7", "browser released", "browser created",
-                                              f"navigate: {address}"])
+                self.assertEqual(lines[:-1], [self.zorv.accepted(GO), "browser released",
+                                              "browser created", f"navigate: {address}"])
                 self.assertRegex(lines[-1], r"^load finished: ")
         # The window still answers.
         self.home()
@@ -313,7 +317,7 @@ class GoAndHomeTest(unittest.TestCase, PaneChecks):
                 start = self.go(text)
                 navigated = self.wait_line(r"^navigate: ", start)
                 self.assertEqual(self.pane_lines(start, navigated),
-                                 ["accepted: 7", "browser released", "browser created",
+                                 [self.zorv.accepted(GO), "browser released", "browser created",
                                   "navigate: no argument"])
                 self.wait_for_pane(lambda pixels: not any(near(p, GUIDE_COLOUR) for p in pixels),
                                    "no trace of the guide page")

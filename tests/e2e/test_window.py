@@ -16,18 +16,19 @@ from zorv_e2e import (ENTRY, GO, HOME, IMAGE1, IMAGE2, OLE, PANEL1, PROMPT1, SOU
 
 BACKGROUND = (223, 238, 244)
 
-# Where each control stands in the window definition, in dialog units: (x, y, width, height).
+# Each control of the window definition by its label: its number, and where it stands, in
+# dialog units: (number, x, y, width, height).
 DEFINED = {
-    1: ("?OLE", 2, 29, 397, 239),
-    2: ("?IMAGE1", 1, -1, 38, 30),
-    3: ("?IMAGE2", 37, -1, 217, 30),
-    4: ("?PANEL1", 263, 0, 135, 28),
-    5: ("?STRING1", 266, 6, 130, 9),
-    6: ("?STRING2", 319, 15, 20, 12),
-    7: ("?BUTTON1", 261, 271, 28, 13),
-    8: ("?PROMPT1", 3, 272, 33, 9),
-    9: ("?LOC:SITE", 37, 273, 222, 10),
-    10: ("?BUTTON2", 353, 272, 45, 13),
+    "?OLE": (1, 2, 29, 397, 239),
+    "?IMAGE1": (2, 1, -1, 38, 30),
+    "?IMAGE2": (3, 37, -1, 217, 30),
+    "?PANEL1": (4, 263, 0, 135, 28),
+    "?STRING1": (5, 266, 6, 130, 9),
+    "?STRING2": (6, 319, 15, 20, 12),
+    "?BUTTON1": (7, 261, 271, 28, 13),
+    "?PROMPT1": (8, 3, 272, 33, 9),
+    "?LOC:SITE": (9, 37, 273, 222, 10),
+    "?BUTTON2": (10, 353, 272, 45, 13),
 }
 CLIENT_UNITS = (399, 287)
 
@@ -62,9 +63,9 @@ def average_char_width(letters_width):
     return (letters_width // 26 + 1) // 2
 
 
-def defined_rect(units, number):
+def defined_rect(units, label):
     """Where the definition puts a control, in pixels of the given dialog unit."""
-    _, x, y, width, height = DEFINED[number]
+    _, x, y, width, height = DEFINED[label]
     return Rect(*to_pixels(units, x, y), *to_pixels(units, width, height))
 
 
@@ -98,7 +99,7 @@ def dialog_units_of(controls):
             units = (width, height)
             if all((c.rect.x, c.rect.y, c.rect.width, c.rect.height) ==
                    (*to_pixels(units, d[1], d[2]), *to_pixels(units, d[3], d[4]))
-                   for c, d in ((controls[n], DEFINED[n]) for n in DEFINED)):
+                   for c, d in ((controls[label], DEFINED[label]) for label in DEFINED)):
                 found.append(units)
     return found
 
@@ -132,11 +133,11 @@ class PictureChecks:
     """Compares the picture controls on a screenshot with the program's own pictures."""
 
     def assert_pictures_drawn(self, shot, client, controls):
-        for number, name in PICTURES.items():
+        for label, name in PICTURES.items():
             with self.subTest(picture=name):
                 picture = Image.from_file(os.path.join(SOURCE_DIR, "resources", name))
-                rect = controls[number].rect
-                others = [c.rect for n, c in controls.items() if n != number]
+                rect = controls[label].rect
+                others = [c.rect for other, c in controls.items() if other != label]
                 compared, wrong = 0, []
                 for cy in range(rect.height):
                     for cx in range(rect.width):
@@ -202,9 +203,10 @@ class OpenWindowTest(unittest.TestCase, PictureChecks):
         self.assertEqual([], between, "window events between OpenWindow and Sized")
 
     def test_controls_are_the_definition_in_one_dialog_unit(self):
-        self.assertEqual(list(DEFINED), sorted(self.controls))
-        self.assertEqual({n: d[0] for n, d in DEFINED.items()},
-                         {n: c.label for n, c in self.controls.items()})
+        # Every control has its number, and its allocation is logged under the label that its
+        # creation was.
+        self.assertEqual({label: (d[0], label) for label, d in DEFINED.items()},
+                         {label: (c.number, c.label) for label, c in self.controls.items()})
         self.assertEqual(1, len(dialog_units_of(self.controls)),
                          f"dialog units fitting the logged rectangles: {self.controls}")
 
@@ -222,8 +224,8 @@ class OpenWindowTest(unittest.TestCase, PictureChecks):
             self.assertIn(action, actions)
 
     def background_points(self):
-        c = {n: control.rect for n, control in self.controls.items()}
-        address_row = [c[n] for n in (GO, PROMPT1, ENTRY, HOME)]
+        c = {label: control.rect for label, control in self.controls.items()}
+        address_row = [c[label] for label in (GO, PROMPT1, ENTRY, HOME)]
         row_top = min(r.y for r in address_row)
         row_bottom = max(r.bottom for r in address_row)
         return {
@@ -242,7 +244,8 @@ class OpenWindowTest(unittest.TestCase, PictureChecks):
     def test_background_around_and_between_controls(self):
         for where, (x, y) in self.background_points().items():
             with self.subTest(where=where, point=(x, y)):
-                self.assertFalse([n for n, c in self.controls.items() if c.rect.contains(x, y)],
+                self.assertFalse([label for label, c in self.controls.items()
+                                  if c.rect.contains(x, y)],
                                  "the point is meant to lie outside every control")
                 self.assertTrue(self.client.contains(self.client.x + x, self.client.y + y))
                 self.assertEqual(BACKGROUND, self.shot.pixel(self.client.x + x, self.client.y + y))
@@ -268,8 +271,8 @@ class OpenWindowTest(unittest.TestCase, PictureChecks):
                     self.assertTrue(any(max(p) < 128 for p in pixels), "no text drawn in the box")
 
     def test_pictures_start_at_the_control_and_are_cut(self):
-        for number, name in PICTURES.items():
-            rect = self.controls[number].rect
+        for label, name in PICTURES.items():
+            rect = self.controls[label].rect
             picture = Image.from_file(os.path.join(SOURCE_DIR, "resources", name))
             # With this machine's font both controls are smaller than their pictures; the
             # larger case has a test of its own.
@@ -299,8 +302,8 @@ class LargerDialogUnitTest(unittest.TestCase, PictureChecks):
         zorv = start_opened(workdir, extra_env={"FONTCONFIG_FILE": os.path.join(workdir, "fonts.conf")})
         self.addCleanup(zorv.stop)
         controls = zorv.controls()
-        for number, name in PICTURES.items():
-            rect = controls[number].rect
+        for label, name in PICTURES.items():
+            rect = controls[label].rect
             picture = Image.from_file(os.path.join(SOURCE_DIR, "resources", name))
             self.assertGreater(rect.width, picture.width, name)
             self.assertGreater(rect.height, picture.height, name)
@@ -334,10 +337,10 @@ class KnownFontTest(unittest.TestCase):
         # the letters' width over 52 would be one pixel less.
         self.assertEqual((12, 17), units)
         self.assertNotEqual(width, self.FONT.letters_width // 52)
-        for number, (label, *_) in DEFINED.items():
+        for label in DEFINED:
             with self.subTest(control=label):
-                self.assertEqual(label, self.controls[number].label)
-                self.assertEqual(defined_rect(units, number), self.controls[number].rect)
+                self.assertEqual(label, self.controls[label].label)
+                self.assertEqual(defined_rect(units, label), self.controls[label].rect)
 
     def test_panel_has_an_edge_of_two_lines_on_every_side(self):
         panel = self.controls[PANEL1].rect
@@ -361,13 +364,13 @@ class KnownFontTest(unittest.TestCase):
 
     def test_texts_are_drawn_in_their_own_fonts_and_aligned(self):
         # The window's font here has no ink: a text drawn in it would leave its box empty.
-        for number in (STRING1, STRING2, PROMPT1):
-            rect = self.controls[number].rect
-            with self.subTest(text=DEFINED[number][0]):
+        for label in (STRING1, STRING2, PROMPT1):
+            rect = self.controls[label].rect
+            with self.subTest(text=label):
                 ink = ink_box(self.shot, self.client, rect)
                 self.assertIsNotNone(ink, f"no text in {rect}")
                 left, right = ink.x - rect.x, rect.right - ink.right
-                if number == STRING2:
+                if label == STRING2:
                     self.assertGreater(left, 2, f"ink {ink} in {rect}")
                     self.assertLessEqual(abs(left - right), 2, f"not centred: ink {ink} in {rect}")
                 else:
@@ -445,17 +448,18 @@ class EntryTest(unittest.TestCase):
         self.type_into_entry(address)
         start = self.zorv.mark()
         self.zorv.key("Tab")
-        stored, _ = self.zorv.wait_for_log(r"^accepted: 9$", start)
+        stored, _ = self.zorv.wait_for_log(rf"^{self.zorv.accepted(ENTRY)}$", start)
         self.zorv.click_control(HOME)
-        home, _ = self.zorv.wait_for_log(r"^accepted: 10$", stored)
+        home, _ = self.zorv.wait_for_log(rf"^{self.zorv.accepted(HOME)}$", stored)
         self.assertEqual([], self.zorv.find_all_log(r"^navigate: ", start, home))
         # The text was stored: GO, with the entry unchanged since, sends it.
         start = self.zorv.mark()
         self.zorv.click_control(GO)
-        go, _ = self.zorv.wait_for_log(r"^accepted: 7$", start)
+        go, _ = self.zorv.wait_for_log(rf"^{self.zorv.accepted(GO)}$", start)
         _, navigated = self.zorv.wait_for_log(r"^navigate: (.*)$", go)
         self.assertEqual(address, navigated.group(1))
-        self.assertEqual([], self.zorv.find_all_log(r"^accepted: 9$", start, go))
+        self.assertEqual([], self.zorv.find_all_log(rf"^{self.zorv.accepted(ENTRY)}$", start,
+                                                    go))
 
     def test_tab_moves_on_in_creation_order(self):
         # With this font GO's centre and the entry's lie on one row, where an order by places
@@ -464,17 +468,21 @@ class EntryTest(unittest.TestCase):
         controls = self.zorv.controls()
         self.assertEqual(centre_y(controls[GO].rect), centre_y(controls[ENTRY].rect))
         self.assertLess(controls[ENTRY].rect.x, controls[GO].rect.x)
+        # The creation order, as the program numbers the controls: GO, the prompt, the entry
+        # and Home, one after the other.
+        self.assertEqual([7, 8, 9, 10],
+                         [controls[label].number for label in (GO, PROMPT1, ENTRY, HOME)])
         self.zorv.activate()
         start = self.zorv.mark()
         self.zorv.click_control(GO)
-        go, _ = self.zorv.wait_for_log(r"^accepted: 7$", start)
+        go, _ = self.zorv.wait_for_log(rf"^{self.zorv.accepted(GO)}$", start)
         # From GO to the entry, and from the entry to Home.
         self.zorv.key("Tab")
         self.zorv.type_text("/nowhere")
         self.zorv.key("Tab", "space")
-        stored, _ = self.zorv.wait_for_log(r"^accepted: 9$", go + 1)
-        _, pressed = self.zorv.wait_for_log(r"^accepted: (\d+)$", stored + 1)
-        self.assertEqual("10", pressed.group(1))
+        stored, _ = self.zorv.wait_for_log(rf"^{self.zorv.accepted(ENTRY)}$", go + 1)
+        _, pressed = self.zorv.wait_for_log(r"^accepted: \d+$", stored + 1)
+        self.assertEqual(self.zorv.accepted(HOME), pressed.group(0))
         self.assertEqual([], self.zorv.find_all_log(r"^accepted: ", go + 1, stored))
 
     def test_go_and_enter_store_the_text_first_and_send_it(self):
@@ -489,8 +497,8 @@ class EntryTest(unittest.TestCase):
                 self.type_into_entry(address)
                 start = self.zorv.mark()
                 press()
-                stored, _ = self.zorv.wait_for_log(r"^accepted: 9$", start)
-                go, _ = self.zorv.wait_for_log(r"^accepted: 7$", start)
+                stored, _ = self.zorv.wait_for_log(rf"^{self.zorv.accepted(ENTRY)}$", start)
+                go, _ = self.zorv.wait_for_log(rf"^{self.zorv.accepted(GO)}$", start)
                 self.assertLess(stored, go)
                 navigate, navigated = self.zorv.wait_for_log(r"^navigate: (.*)$", start)
                 self.assertLess(go, navigate)
@@ -498,8 +506,8 @@ class EntryTest(unittest.TestCase):
                 # The press left the focus on GO, so the space bar presses it again.
                 start = self.zorv.mark()
                 self.zorv.key("space")
-                _, again = self.zorv.wait_for_log(r"^accepted: (\d+)$", start)
-                self.assertEqual("7", again.group(1))
+                _, again = self.zorv.wait_for_log(r"^accepted: \d+$", start)
+                self.assertEqual(self.zorv.accepted(GO), again.group(0))
                 self.zorv.stop()
 
     def test_entry_takes_no_256th_character(self):

@@ -29,17 +29,19 @@ import threading
 import time
 from dataclasses import dataclass
 
-# The window's control numbers that the tests address.
-OLE = 1
-IMAGE1 = 2
-IMAGE2 = 3
-PANEL1 = 4
-STRING1 = 5
-STRING2 = 6
-GO = 7
-PROMPT1 = 8
-ENTRY = 9
-HOME = 10
+# The labels of the window's controls, as the program logs them in its "control N LABEL" lines.
+# The tests address a control by its label; its number is read from the log
+# (Zorv.control_number).
+OLE = "?OLE"
+IMAGE1 = "?IMAGE1"
+IMAGE2 = "?IMAGE2"
+PANEL1 = "?PANEL1"
+STRING1 = "?STRING1"
+STRING2 = "?STRING2"
+GO = "?BUTTON1"
+PROMPT1 = "?PROMPT1"
+ENTRY = "?LOC:SITE"
+HOME = "?BUTTON2"
 
 TITLE = "ZORV - Quorendal "
 INI_NAME = "ZORV.INI"
@@ -317,6 +319,7 @@ class Zorv:
         self._changed = threading.Condition()
         self._readers = []
         self._window = None
+        self._numbers = None
         self._controls = None
 
     # Running and ending.
@@ -457,28 +460,53 @@ class Zorv:
                                                     + self.stderr_lines))
                 self._changed.wait(min(left, 0.5))
 
+    def control_numbers(self):
+        """{label: number} of every control, from the lines that the program logs for them
+        when the window opens. A label that two controls share raises ValueError."""
+        if self._numbers is None:
+            self.wait_for_log(r"^event: OpenWindow$")
+            numbers = {}
+            for _, match in self.find_all_log(_CONTROL_LINE.pattern):
+                number, label = int(match.group(1)), match.group(2)
+                if numbers.setdefault(label, number) != number:
+                    raise ValueError(f"controls {numbers[label]} and {number} are both {label}")
+            self._numbers = numbers
+        return self._numbers
+
+    def control_number(self, label):
+        """The number of the control with the given label, as the program logs it."""
+        numbers = self.control_numbers()
+        if label not in numbers:
+            raise KeyError(f"no control {label} in the log; it has {sorted(numbers)}")
+        return numbers[label]
+
+    def accepted(self, label):
+        """The log line with which the program accepts a command of the control with the given
+        label."""
+        return f"accepted: {self.control_number(label)}"
+
     def controls(self):
-        """The controls by number, each with the rectangle that its widget was last given on
+        """The controls by label, each with the rectangle that its widget was last given on
         the window. The program logs the rectangles it asks for when the window opens, and
         each allocation as the toolkit makes it; this waits until every control has one."""
         if self._controls is None:
-            self.wait_for_log(r"^event: OpenWindow$")
-            created = {int(m.group(1)) for _, m in self.find_all_log(_CONTROL_LINE.pattern)}
+            labels = {number: label for label, number in self.control_numbers().items()}
 
             def allocated():
                 found = {}
                 for _, match in self.find_all_log(_ALLOCATED_LINE.pattern):
                     number = int(match.group(1))
-                    found[number] = Control(number, match.group(2),
-                                            Rect(*(int(match.group(i)) for i in range(3, 7))))
-                return found if created <= set(found) else None
+                    if number in labels:
+                        rect = Rect(*(int(match.group(i)) for i in range(3, 7)))
+                        found[labels[number]] = Control(number, match.group(2), rect)
+                return found if len(found) == len(labels) else None
 
             self._controls = wait_until(allocated, what="every control's allocation")
         return self._controls
 
-    def control_rect(self, number):
+    def control_rect(self, label):
         """A control's rectangle relative to the client area."""
-        return self.controls()[number].rect
+        return self.controls()[label].rect
 
     # The window.
 
@@ -566,15 +594,15 @@ class Zorv:
 
     # Input.
 
-    def control_point(self, number):
+    def control_point(self, label):
         """The screen point in the middle of a control."""
         client = self.client_area()
-        rect = self.control_rect(number)
+        rect = self.control_rect(label)
         return client.x + rect.x + rect.width // 2, client.y + rect.y + rect.height // 2
 
-    def click_control(self, number):
+    def click_control(self, label):
         """Clicks the middle of a control with the first mouse button."""
-        mouse_click(*self.control_point(number))
+        mouse_click(*self.control_point(label))
 
     def type_text(self, text, delay_ms=4):
         """Types text into whatever has the focus; see the module's type_text."""
