@@ -36,6 +36,11 @@ class BrowserObject final : public ComponentObject, public Automation {
     g_signal_connect(view_, "load-changed", G_CALLBACK(OnLoadChanged), this);
     g_signal_connect(view_, "web-process-terminated", G_CALLBACK(OnProcessTerminated), this);
     SendOutsideLinksToDesktop(view_);
+    // The log says when the view is finalized, so that a test can tell a released browser
+    // that something still holds from one that has really gone. A weak reference would not
+    // do: destroying a widget notifies those even while another reference keeps it alive,
+    // whereas the object's data goes only when its last reference does.
+    g_object_set_data_full(G_OBJECT(view_), "zorv-finalized", view_, OnViewFinalized);
     gtk_box_pack_start(GTK_BOX(host.area()), GTK_WIDGET(view_), TRUE, TRUE, 0);
     gtk_widget_show(GTK_WIDGET(view_));
     LogDebug("browser created");
@@ -79,6 +84,7 @@ class BrowserObject final : public ComponentObject, public Automation {
   static void OnProcessTerminated(WebKitWebView*, WebKitWebProcessTerminationReason, gpointer) {
     LogDebug("browser web process terminated");
   }
+  static void OnViewFinalized(gpointer) { LogDebug("browser view finalized"); }
 
   WebKitWebView* view_ = nullptr;
   // The handles of the files that this view's pages were sent to. The destructor's body destroys

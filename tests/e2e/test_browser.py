@@ -346,6 +346,19 @@ class GoAndHomeTest(unittest.TestCase, PaneChecks):
         self.wait_load(file_uri(self.probe), start)
         self.assertEqual(self.wait_for_one_of([FRESH_COLOUR, VISITED_COLOUR]), VISITED_COLOUR)
 
+    def test_every_released_browser_lets_its_view_go(self):
+        # A view that something still holds keeps its widgets and its page's share of the
+        # engine in this process for as long as the program runs, and each GO adds one.
+        for _ in range(5):
+            self.assert_went(self.go(self.page), self.page, file_uri(self.page))
+            self.home()
+
+        def views_gone():
+            created = len(self.zorv.find_all_log(r"^browser created$"))
+            return len(self.zorv.find_all_log(r"^browser view finalized$")) == created - 1
+
+        wait_until(views_gone, what="every released browser's view finalized")
+
     def test_back_in_the_browser_cannot_cross_go_or_home(self):
         page_uri, guide_uri = file_uri(self.page), file_uri(self.guide)
         # The browser's menu offers Back first, then Forward, Stop and Reload, each only where
