@@ -3,12 +3,12 @@
 #include <gtk/gtk.h>
 #include <webkit2/webkit2.h>
 
-#include <algorithm>
 #include <memory>
 
+#include "runtime/ascii_text.h"
+#include "runtime/glib_ptr.h"
 #include "runtime/gtk/address_rules.h"
 #include "runtime/gtk/browser_safeguards.h"
-#include "runtime/gtk/gobject_ptr.h"
 #include "runtime/gtk/local_file_uri.h"
 #include "runtime/gtk/ole_host.h"
 #include "runtime/gtk/outside_links.h"
@@ -18,42 +18,37 @@
 namespace zorv::runtime::gtk {
 namespace {
 
-// Names and schemes are ASCII; the C library's character classes would follow the user's
-// locale, which the toolkit has switched on by now.
-bool EqualsIgnoringCase(std::string_view a, std::string_view b) {
-  return a.size() == b.size() && std::equal(a.begin(), a.end(), b.begin(), [](char x, char y) {
-           return g_ascii_tolower(x) == g_ascii_tolower(y);
-         });
-}
-
 // One browser: a web view of its own, related to the control's process anchor. A browser has no
 // grab handles to show, so the control's ambient setting changes nothing in it.
 class BrowserObject final : public ComponentObject, public Automation {
  public:
-  explicit BrowserObject(OleHost& host) {
-    view_ = WEBKIT_WEB_VIEW(webkit_web_view_new_with_related_view(host.processAnchor().view()));
-    safeguards_ = std::make_unique<BrowserSafeguards>(view_, host);
-    g_signal_connect(view_, "load-changed", G_CALLBACK(OnLoadChanged), this);
-    g_signal_connect(view_, "web-process-terminated", G_CALLBACK(OnProcessTerminated), this);
-    SendOutsideLinksToDesktop(view_);
-    gtk_box_pack_start(GTK_BOX(host.area()), GTK_WIDGET(view_), TRUE, TRUE, 0);
-    gtk_widget_show(GTK_WIDGET(view_));
+  explicit BrowserObject(OleHost& host)
+      : view_(GRef<WebKitWebView>::Sink(
+            WEBKIT_WEB_VIEW(webkit_web_view_new_with_related_view(host.processAnchor().view())))) {
+    safeguards_ = std::make_unique<BrowserSafeguards>(view(), host);
+    g_signal_connect(view(), "load-changed", G_CALLBACK(OnLoadChanged), this);
+    g_signal_connect(view(), "web-process-terminated", G_CALLBACK(OnProcessTerminated), this);
+    SendOutsideLinksToDesktop(view());
+    gtk_box_pack_start(GTK_BOX(host.area()), GTK_WIDGET(view()), TRUE, TRUE, 0);
+    gtk_widget_show(GTK_WIDGET(view()));
     LogDebug("browser created");
   }
 
   ~BrowserObject() override {
-    // No callback may reach this object once it has gone; destroying the view drops the
-    // container's reference, which is the only one, and with it the page and its history.
-    g_signal_handlers_disconnect_by_data(view_, this);
+    // No callback may reach this object once it has gone. Destroying the view takes it out of
+    // the container and closes its page and history while every member that a page reads
+    // through still stands; the last reference goes with it.
+    g_signal_handlers_disconnect_by_data(view(), this);
     safeguards_.reset();
-    gtk_widget_destroy(GTK_WIDGET(view_));
+    gtk_widget_destroy(GTK_WIDGET(view()));
+    view_.reset();
     LogDebug("browser released");
   }
 
   Automation* automation() override { return this; }
 
   bool Invoke(std::string_view method, std::span<const Variant> arguments) override {
-    if (!EqualsIgnoringCase(method, "navigate")) return false;
+    if (!runtime::EqualsIgnoringCase(method, "navigate")) return false;
     if (arguments.empty()) {
       LogDebug("navigate: no argument");
       return false;
@@ -63,9 +58,9 @@ class BrowserObject final : public ComponentObject, public Automation {
     const std::string uri = AddressToUri(*text);
     LogDebug("navigate: " + TypedAddressForLog(*text, uri));
     if (IsPaneScheme(SchemeOf(uri))) {
-      webkit_web_view_load_uri(view_, localFiles_.EngineUri(uri).c_str());
+      webkit_web_view_load_uri(view(), localFiles_.EngineUri(uri).c_str());
     } else {
-      OpenOutside(uri, GTK_WIDGET(view_));
+      OpenOutside(uri, GTK_WIDGET(view()));
     }
     return true;
   }
@@ -80,7 +75,9 @@ class BrowserObject final : public ComponentObject, public Automation {
     LogDebug("browser web process terminated");
   }
 
-  WebKitWebView* view_ = nullptr;
+  WebKitWebView* view() const { return view_.get(); }
+
+  GRef<WebKitWebView> view_;
   // The handles of the files that this view's pages were sent to. The destructor's body destroys
   // the view before any member goes, so they outlive every page that reads through them.
   LocalFileHandles localFiles_;
