@@ -3,7 +3,7 @@
 #include <string>
 #include <utility>
 
-#include "runtime/gtk/gobject_ptr.h"
+#include "runtime/glib_ptr.h"
 #include "runtime/log.h"
 
 namespace zorv::runtime::gtk {

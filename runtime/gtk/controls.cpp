@@ -4,8 +4,8 @@
 #include <charconv>
 #include <string>
 
+#include "runtime/glib_ptr.h"
 #include "runtime/gtk/accessible.h"
-#include "runtime/gtk/gobject_ptr.h"
 #include "runtime/gtk/gtk_window_peer.h"
 #include "runtime/gtk/ole_host.h"
 #include "runtime/gtk/picture.h"

@@ -6,7 +6,7 @@
 
 #include <algorithm>
 
-#include "runtime/gtk/gobject_ptr.h"
+#include "runtime/glib_ptr.h"
 #include "runtime/gtk/web_engine.h"
 #include "runtime/log.h"
 

@@ -4,8 +4,8 @@
 
 #include <string>
 
+#include "runtime/glib_ptr.h"
 #include "runtime/gtk/address_rules.h"
-#include "runtime/gtk/gobject_ptr.h"
 #include "runtime/log.h"
 
 namespace zorv::runtime::gtk {

@@ -6,7 +6,7 @@
 
 #include <webkit2/webkit2.h>
 
-#include "runtime/gtk/gobject_ptr.h"
+#include "runtime/glib_ptr.h"
 
 namespace zorv::runtime::gtk {
 
