@@ -4,8 +4,10 @@
 #include <webkit2/webkit2.h>
 
 #include <memory>
+#include <string>
 
 #include "runtime/ascii_text.h"
+#include "runtime/browser.h"
 #include "runtime/glib_ptr.h"
 #include "runtime/gtk/address_rules.h"
 #include "runtime/gtk/browser_safeguards.h"

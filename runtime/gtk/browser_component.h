@@ -2,15 +2,11 @@
 // of its own, shown in the OLE control that holds it.
 #pragma once
 
-#include <string>
-#include <string_view>
-
 #include "runtime/ole_container.h"
 
 namespace zorv::runtime::gtk {
 
-inline constexpr std::string_view kBrowserProgId = "Shell.Explorer.2";
-
+// Registers the component under runtime::kBrowserProgId.
 void RegisterBrowserComponent(ComponentRegistry& registry);
 
 // The engine settings that every web view of the program shares; the benchmark's reference
