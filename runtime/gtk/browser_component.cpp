@@ -16,6 +16,7 @@
 #include "runtime/gtk/outside_links.h"
 #include "runtime/gtk/web_engine.h"
 #include "runtime/log.h"
+#include "runtime/log_lines.h"
 
 namespace zorv::runtime::gtk {
 namespace {
@@ -33,7 +34,7 @@ class BrowserObject final : public ComponentObject, public Automation {
     SendOutsideLinksToDesktop(view());
     gtk_box_pack_start(GTK_BOX(host.area()), GTK_WIDGET(view()), TRUE, TRUE, 0);
     gtk_widget_show(GTK_WIDGET(view()));
-    LogDebug("browser created");
+    LogDebug(log_line::BrowserCreated());
   }
 
   ~BrowserObject() override {
@@ -44,7 +45,7 @@ class BrowserObject final : public ComponentObject, public Automation {
     safeguards_.reset();
     gtk_widget_destroy(GTK_WIDGET(view()));
     view_.reset();
-    LogDebug("browser released");
+    LogDebug(log_line::BrowserReleased());
   }
 
   Automation* automation() override { return this; }
@@ -52,13 +53,13 @@ class BrowserObject final : public ComponentObject, public Automation {
   bool Invoke(std::string_view method, std::span<const Variant> arguments) override {
     if (!runtime::EqualsIgnoringCase(method, "navigate")) return false;
     if (arguments.empty()) {
-      LogDebug("navigate: no argument");
+      LogDebug(log_line::NavigateWithoutArgument());
       return false;
     }
     const auto* text = std::get_if<std::string>(&arguments.front());
     if (text == nullptr) return false;
     const std::string uri = AddressToUri(*text);
-    LogDebug("navigate: " + TypedAddressForLog(*text, uri));
+    LogDebug(log_line::Navigate(TypedAddressForLog(*text, uri)));
     if (IsPaneScheme(SchemeOf(uri))) {
       webkit_web_view_load_uri(view(), localFiles_.EngineUri(uri).c_str());
     } else {
@@ -71,10 +72,10 @@ class BrowserObject final : public ComponentObject, public Automation {
   static void OnLoadChanged(WebKitWebView* view, WebKitLoadEvent event, gpointer) {
     if (event != WEBKIT_LOAD_FINISHED) return;
     const char* uri = webkit_web_view_get_uri(view);
-    LogDebug("load finished: " + RedactedForLog(uri ? uri : ""));
+    LogDebug(log_line::LoadFinished(RedactedForLog(uri ? uri : "")));
   }
   static void OnProcessTerminated(WebKitWebView*, WebKitWebProcessTerminationReason, gpointer) {
-    LogDebug("browser web process terminated");
+    LogDebug(log_line::BrowserWebProcessTerminated());
   }
 
   WebKitWebView* view() const { return view_.get(); }
