@@ -43,7 +43,7 @@ std::string BrowserReleased() { return "browser released"; }
 
 std::string Navigate(std::string_view address) { return "navigate: " + std::string(address); }
 
-std::string NavigateWithoutArgument() { return "navigate: no argument"; }
+std::string NavigateWithoutArgument() { return "navigate without argument"; }
 
 std::string LoadFinished(std::string_view uri) { return "load finished: " + std::string(uri); }
 

@@ -62,7 +62,8 @@ std::string BrowserReleased();
 // it, without the user-info part when it is a URI.
 std::string Navigate(std::string_view address);
 
-// "navigate: no argument": navigate was called with nothing to go to.
+// "navigate without argument": navigate was called with nothing to go to. No address gives this
+// line, since Navigate's lines all begin "navigate: ".
 std::string NavigateWithoutArgument();
 
 // "load finished: URI": a load ended; URI without its user-info part.

@@ -28,7 +28,7 @@ TEST(LogLinesTest, EachLineHasItsDocumentedWording) {
       {line::BrowserReleased(), "browser released"},
       {line::Navigate("example.org"), "navigate: example.org"},
       {line::Navigate(""), "navigate: "},
-      {line::NavigateWithoutArgument(), "navigate: no argument"},
+      {line::NavigateWithoutArgument(), "navigate without argument"},
       {line::LoadFinished("file:///tmp/ZORV.htm"), "load finished: file:///tmp/ZORV.htm"},
       {line::BrowserWebProcessTerminated(), "browser web process terminated"},
       {line::WebProcessTerminated(), "web process terminated"},
