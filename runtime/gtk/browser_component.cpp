@@ -11,9 +11,11 @@
 #include "runtime/glib_ptr.h"
 #include "runtime/gtk/address_rules.h"
 #include "runtime/gtk/browser_safeguards.h"
+#include "runtime/gtk/download_guard.h"
 #include "runtime/gtk/local_file_uri.h"
 #include "runtime/gtk/ole_host.h"
 #include "runtime/gtk/outside_links.h"
+#include "runtime/gtk/process_anchor.h"
 #include "runtime/gtk/web_engine.h"
 #include "runtime/log.h"
 #include "runtime/log_lines.h"
@@ -21,18 +23,45 @@
 namespace zorv::runtime::gtk {
 namespace {
 
+// What the component keeps for each OLE control, made when the control gets its area: the process
+// anchor that every browser in the control is related to, and the guard of the downloads that
+// their pages start. Both end with the control, after its last browser.
+class BrowserHost final : public HostExtension {
+ public:
+  explicit BrowserHost(OleHost& host) : host_(host), downloads_(host.area()) {
+    // The shared web process starts now rather than with the first browser, so that it boots
+    // while the rest of the window is made and shown.
+    anchor_.Start();
+  }
+
+  OleHost& host() { return host_; }
+  ProcessAnchor& anchor() { return anchor_; }
+
+ private:
+  OleHost& host_;
+  ProcessAnchor anchor_;
+  DownloadGuard downloads_;
+};
+
+std::unique_ptr<HostExtension> MakeBrowserHost(OleControl& site) {
+  auto* host = dynamic_cast<OleHost*>(site.area());
+  if (host == nullptr) return nullptr;
+  return std::make_unique<BrowserHost>(*host);
+}
+
 // One browser: a web view of its own, related to the control's process anchor. A browser has no
 // grab handles to show, so the control's ambient setting changes nothing in it.
 class BrowserObject final : public ComponentObject, public Automation {
  public:
-  explicit BrowserObject(OleHost& host)
+  explicit BrowserObject(BrowserHost& host)
       : view_(GRef<WebKitWebView>::Sink(
-            WEBKIT_WEB_VIEW(webkit_web_view_new_with_related_view(host.processAnchor().view())))) {
-    safeguards_ = std::make_unique<BrowserSafeguards>(view(), host);
+            WEBKIT_WEB_VIEW(webkit_web_view_new_with_related_view(host.anchor().view())))) {
+    safeguards_ =
+        std::make_unique<BrowserSafeguards>(view(), host.anchor(), host.host().pageDialogs());
     g_signal_connect(view(), "load-changed", G_CALLBACK(OnLoadChanged), this);
     g_signal_connect(view(), "web-process-terminated", G_CALLBACK(OnProcessTerminated), this);
     SendOutsideLinksToDesktop(view());
-    gtk_box_pack_start(GTK_BOX(host.area()), GTK_WIDGET(view()), TRUE, TRUE, 0);
+    gtk_box_pack_start(GTK_BOX(host.host().area()), GTK_WIDGET(view()), TRUE, TRUE, 0);
     gtk_widget_show(GTK_WIDGET(view()));
     LogDebug(log_line::BrowserCreated());
   }
@@ -88,7 +117,7 @@ class BrowserObject final : public ComponentObject, public Automation {
 };
 
 std::unique_ptr<ComponentObject> CreateBrowser(OleControl& site) {
-  auto* host = dynamic_cast<OleHost*>(site.area());
+  auto* host = dynamic_cast<BrowserHost*>(site.extension(kBrowserProgId));
   if (host == nullptr) return nullptr;
   return std::make_unique<BrowserObject>(*host);
 }
@@ -106,7 +135,7 @@ void ConfigureWebEngine() {
 }
 
 void RegisterBrowserComponent(ComponentRegistry& registry) {
-  registry.Register(std::string(kBrowserProgId), &CreateBrowser);
+  registry.Register(std::string(kBrowserProgId), &CreateBrowser, &MakeBrowserHost);
 }
 
 }  // namespace zorv::runtime::gtk

@@ -9,8 +9,9 @@
 
 namespace zorv::runtime::gtk {
 
-BrowserSafeguards::BrowserSafeguards(WebKitWebView* view, OleHost& host)
-    : view_(view), host_(host) {
+BrowserSafeguards::BrowserSafeguards(WebKitWebView* view, ProcessAnchor& anchor,
+                                     PageDialogs& dialogs)
+    : view_(view), anchor_(anchor), dialogs_(dialogs) {
   // Browsers that share a web process share its memory cache too; without this, a page edited
   // on disk would come back with the stylesheet and pictures of its earlier load.
   webkit_website_data_manager_clear(webkit_web_view_get_website_data_manager(view),
@@ -26,7 +27,7 @@ BrowserSafeguards::BrowserSafeguards(WebKitWebView* view, OleHost& host)
 BrowserSafeguards::~BrowserSafeguards() {
   g_signal_handlers_disconnect_by_data(view_, this);
   LeaveFullscreen();
-  host_.processAnchor().Releasing(view_);
+  anchor_.Releasing(view_);
 }
 
 void BrowserSafeguards::OnResponsiveness(WebKitWebView* view, GParamSpec*, gpointer self) {
@@ -53,7 +54,7 @@ void BrowserSafeguards::OnLoadChanged(WebKitWebView*, WebKitLoadEvent event, gpo
 
 gboolean BrowserSafeguards::OnPrint(WebKitWebView* view, WebKitPrintOperation* operation,
                                     gpointer self) {
-  PageDialogs& dialogs = static_cast<BrowserSafeguards*>(self)->host_.pageDialogs();
+  PageDialogs& dialogs = static_cast<BrowserSafeguards*>(self)->dialogs_;
   if (!dialogs.MayOpen()) {
     LogDebug(log_line::PageDialogRefused("print"));
     return TRUE;
@@ -75,7 +76,7 @@ gboolean BrowserSafeguards::OnPrint(WebKitWebView* view, WebKitPrintOperation* o
 gboolean BrowserSafeguards::OnScriptDialog(WebKitWebView*, WebKitScriptDialog*, gpointer self) {
   // The engine shows a script's dialog inside the view; a refused one is answered as if the
   // user had dismissed it.
-  if (static_cast<BrowserSafeguards*>(self)->host_.pageDialogs().MayOpen()) return FALSE;
+  if (static_cast<BrowserSafeguards*>(self)->dialogs_.MayOpen()) return FALSE;
   LogDebug(log_line::PageDialogRefused("script"));
   return TRUE;
 }
