@@ -5,6 +5,7 @@
 
 #include <memory>
 #include <string>
+#include <utility>
 
 #include "runtime/ascii_text.h"
 #include "runtime/browser.h"
@@ -23,30 +24,36 @@
 namespace zorv::runtime::gtk {
 namespace {
 
-// What the component keeps for each OLE control, made when the control gets its area: the process
-// anchor that every browser in the control is related to, and the guard of the downloads that
-// their pages start. Both end with the control, after its last browser.
+// What the component keeps for each OLE control, made when the control gets its area: what its
+// browsers report to, the process anchor that every browser in the control is related to, and the
+// guard of the downloads that their pages start. All end with the control, after its last browser.
 class BrowserHost final : public HostExtension {
  public:
-  explicit BrowserHost(OleHost& host) : host_(host), downloads_(host.area()) {
+  BrowserHost(OleHost& host, BrowserEvents events)
+      : host_(host),
+        events_(std::move(events)),
+        anchor_(events_.sharedProcessGone),
+        downloads_(host.area()) {
     // The shared web process starts now rather than with the first browser, so that it boots
     // while the rest of the window is made and shown.
     anchor_.Start();
   }
 
   OleHost& host() { return host_; }
+  const BrowserEvents& events() const { return events_; }
   ProcessAnchor& anchor() { return anchor_; }
 
  private:
   OleHost& host_;
+  BrowserEvents events_;
   ProcessAnchor anchor_;
   DownloadGuard downloads_;
 };
 
-std::unique_ptr<HostExtension> MakeBrowserHost(OleControl& site) {
+std::unique_ptr<HostExtension> MakeBrowserHost(OleControl& site, const BrowserEvents& events) {
   auto* host = dynamic_cast<OleHost*>(site.area());
   if (host == nullptr) return nullptr;
-  return std::make_unique<BrowserHost>(*host);
+  return std::make_unique<BrowserHost>(*host, events);
 }
 
 // One browser: a web view of its own, related to the control's process anchor. A browser has no
@@ -54,7 +61,8 @@ std::unique_ptr<HostExtension> MakeBrowserHost(OleControl& site) {
 class BrowserObject final : public ComponentObject, public Automation {
  public:
   explicit BrowserObject(BrowserHost& host)
-      : view_(GRef<WebKitWebView>::Sink(
+      : events_(host.events()),
+        view_(GRef<WebKitWebView>::Sink(
             WEBKIT_WEB_VIEW(webkit_web_view_new_with_related_view(host.anchor().view())))) {
     safeguards_ =
         std::make_unique<BrowserSafeguards>(view(), host.anchor(), host.host().pageDialogs());
@@ -98,17 +106,22 @@ class BrowserObject final : public ComponentObject, public Automation {
   }
 
  private:
-  static void OnLoadChanged(WebKitWebView* view, WebKitLoadEvent event, gpointer) {
-    if (event != WEBKIT_LOAD_FINISHED) return;
+  static void OnLoadChanged(WebKitWebView* view, WebKitLoadEvent event, gpointer self) {
+    const BrowserEvents& events = static_cast<BrowserObject*>(self)->events_;
+    if (event != WEBKIT_LOAD_FINISHED || !events.loadFinished) return;
     const char* uri = webkit_web_view_get_uri(view);
-    LogDebug(log_line::LoadFinished(RedactedForLog(uri ? uri : "")));
+    events.loadFinished(RedactedForLog(uri ? uri : ""));
   }
-  static void OnProcessTerminated(WebKitWebView*, WebKitWebProcessTerminationReason, gpointer) {
-    LogDebug(log_line::BrowserWebProcessTerminated());
+  static void OnProcessTerminated(WebKitWebView*, WebKitWebProcessTerminationReason,
+                                  gpointer self) {
+    const BrowserEvents& events = static_cast<BrowserObject*>(self)->events_;
+    if (events.processGone) events.processGone();
   }
 
   WebKitWebView* view() const { return view_.get(); }
 
+  // The control's host, which holds these, outlives every browser in it.
+  const BrowserEvents& events_;
   GRef<WebKitWebView> view_;
   // The handles of the files that this view's pages were sent to. The destructor's body destroys
   // the view before any member goes, so they outlive every page that reads through them.
@@ -134,8 +147,10 @@ void ConfigureWebEngine() {
   webkit_web_context_set_cache_model(context, WEBKIT_CACHE_MODEL_WEB_BROWSER);
 }
 
-void RegisterBrowserComponent(ComponentRegistry& registry) {
-  registry.Register(std::string(kBrowserProgId), &CreateBrowser, &MakeBrowserHost);
+void RegisterBrowserComponent(ComponentRegistry& registry, BrowserEvents events) {
+  registry.Register(
+      std::string(kBrowserProgId), &CreateBrowser,
+      [events = std::move(events)](OleControl& site) { return MakeBrowserHost(site, events); });
 }
 
 }  // namespace zorv::runtime::gtk

@@ -61,10 +61,11 @@ void ProcessAnchor::Drop() {
 
 void ProcessAnchor::OnProcessTerminated(WebKitWebView* view, WebKitWebProcessTerminationReason,
                                         gpointer self) {
-  LogDebug(log_line::WebProcessTerminated());
+  auto* anchor = static_cast<ProcessAnchor*>(self);
+  if (anchor->terminated_) anchor->terminated_();
   // The view is still sending this signal, so it must outlive it: the main loop lets it go.
   g_signal_handlers_disconnect_by_data(view, self);
-  static_cast<ProcessAnchor*>(self)->Drop();
+  anchor->Drop();
 }
 
 }  // namespace zorv::runtime::gtk
