@@ -27,13 +27,13 @@
 #include <string>
 #include <string_view>
 
+#include "runtime/glib_ptr.h"
 #include "runtime/gtk/browser_component.h"
-#include "runtime/gtk/gobject_ptr.h"
 #include "runtime/gtk/web_engine.h"
 
 namespace {
 
-using zorv::runtime::gtk::GChars;
+using zorv::runtime::GChars;
 
 void Report(const std::string& text) {
   GDateTime* now = g_date_time_new_now_local();

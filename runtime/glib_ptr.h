@@ -1,6 +1,7 @@
 // Owning pointers for values of GLib and the libraries on it, all in one place: GRef for a
 // GObject, and a std::unique_ptr that frees with the library's own function for everything else.
-// Only the runtime's own sources include this: GLib is a private dependency of the runtime.
+// Only the runtime's own sources and the benchmark's reference shell include this: GLib is a
+// private dependency of the runtime.
 #pragma once
 
 #include <gio/gio.h>

@@ -40,16 +40,83 @@ std::string DisplayLost() { return "display lost"; }
 std::string BrowserCreated() { return "browser created"; }
 
 std::string BrowserReleased() { return "browser released"; }
+std::string BrowserViewFinalized() { return "browser view finalized"; }
 
 std::string Navigate(std::string_view address) { return "navigate: " + std::string(address); }
 
-std::string NavigateWithoutArgument() { return "navigate: no argument"; }
+std::string NavigateWithoutArgument() { return "navigate without argument"; }
 
 std::string LoadFinished(std::string_view uri) { return "load finished: " + std::string(uri); }
 
 std::string BrowserWebProcessTerminated() { return "browser web process terminated"; }
 
 std::string WebProcessTerminated() { return "web process terminated"; }
+
+std::string WebProcessNotResponding() { return "web process not responding: ending it"; }
+
+std::string WebProcessBloated(std::size_t megabytes) {
+  return "web process holds " + std::to_string(megabytes) + " MB: ending it";
+}
+
+std::string SharedWebProcessNotResponding() {
+  return "shared web process not responding: ending it";
+}
+
+std::string PageDialogOpened(std::string_view kind) { return "page dialog: " + std::string(kind); }
+
+std::string PageDialogClosed(std::string_view kind) {
+  return "page dialog closed: " + std::string(kind);
+}
+
+std::string PageDialogRefused(std::string_view kind) {
+  return "page dialog refused: " + std::string(kind);
+}
+
+std::string PageDialogDismissed() { return "page dialog dismissed"; }
+
+std::string FullscreenEntered() { return "fullscreen entered"; }
+
+std::string FullscreenLeft() { return "fullscreen left"; }
+
+std::string FullscreenEndedByProgram() { return "fullscreen ended by the program"; }
+
+std::string DownloadStarted() { return "download started"; }
+
+std::string DownloadRefusedDialogOpen() { return "download refused: a save dialog is open"; }
+
+std::string DownloadAsksWhere(std::string_view name) {
+  return "download asks where to save: " + std::string(name);
+}
+
+std::string DownloadDialogCancelled() { return "download: save dialog cancelled"; }
+
+std::string DownloadNoTemporaryFile(std::string_view path) {
+  return "download failed: no temporary file beside " + std::string(path);
+}
+
+std::string DownloadSavingTo(std::string_view path) {
+  return "download saving to: " + std::string(path);
+}
+
+std::string DownloadCancelled() { return "download cancelled"; }
+
+std::string DownloadFailed() { return "download failed"; }
+
+std::string DownloadSaved(std::string_view path) { return "download saved: " + std::string(path); }
+
+std::string DownloadRenameFailed(std::string_view path) {
+  return "download failed: could not rename to " + std::string(path);
+}
+
+std::string Outside(std::string_view uri) { return "outside: " + std::string(uri); }
+
+std::string OutsideFailed(std::string_view uri) { return "outside failed: " + std::string(uri); }
+
+std::string OutsideRefusedUnasked(std::string_view uri) {
+  return "outside refused, not asked by the user: " + std::string(uri);
+}
+
+std::string OutsideNothingToOpen() { return "outside: nothing to open"; }
 
 std::string CannotStart(std::string_view why) { return "zorv: cannot start: " + std::string(why); }
 

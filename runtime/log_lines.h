@@ -5,6 +5,7 @@
 // line changes here, search tests/e2e/ and bench/ for it.
 #pragma once
 
+#include <cstddef>
 #include <cstdint>
 #include <string>
 #include <string_view>
@@ -57,11 +58,16 @@ std::string BrowserCreated();
 // "browser released": the browser object was let go.
 std::string BrowserReleased();
 
+// "browser view finalized": the last reference to a released browser's view went, so nothing
+// keeps it alive any longer.
+std::string BrowserViewFinalized();
+
 // "navigate: ADDRESS": navigate was called with one text; ADDRESS is the text as the caller gave
 // it, without the user-info part when it is a URI.
 std::string Navigate(std::string_view address);
 
-// "navigate: no argument": navigate was called with nothing to go to.
+// "navigate without argument": navigate was called with nothing to go to. No address gives this
+// line, since Navigate's lines all begin "navigate: ".
 std::string NavigateWithoutArgument();
 
 // "load finished: URI": a load ended; URI without its user-info part.
@@ -72,6 +78,90 @@ std::string BrowserWebProcessTerminated();
 
 // "web process terminated": the web process that the browsers share ended.
 std::string WebProcessTerminated();
+
+// "web process not responding: ending it": a browser is released while its web process does not
+// respond, so that process and the shared one are ended.
+std::string WebProcessNotResponding();
+
+// "web process holds N MB: ending it": a browser is released while a page process holds N
+// megabytes, far more than a fresh one, so that process and the shared one are ended.
+std::string WebProcessBloated(std::size_t megabytes);
+
+// "shared web process not responding: ending it": a new browser's first page waits on the shared
+// process, which does not respond; it is ended and the page is loaded again in a new one.
+std::string SharedWebProcessNotResponding();
+
+// --- What pages open: dialogs and fullscreen. ---
+
+// "page dialog: KIND": a page opened a dialog of KIND ("print").
+std::string PageDialogOpened(std::string_view kind);
+
+// "page dialog closed: KIND": the page's dialog of KIND was closed.
+std::string PageDialogClosed(std::string_view kind);
+
+// "page dialog refused: KIND": a page asked for a dialog of KIND ("print", "script") while
+// another was open or the window was closing.
+std::string PageDialogRefused(std::string_view kind);
+
+// "page dialog dismissed": the window was asked to close and an open page dialog answered Cancel.
+std::string PageDialogDismissed();
+
+// "fullscreen entered": a page made the window fullscreen.
+std::string FullscreenEntered();
+
+// "fullscreen left": the page's fullscreen ended, however it ended.
+std::string FullscreenLeft();
+
+// "fullscreen ended by the program": Escape, or the release of the browser, ended a page's
+// fullscreen.
+std::string FullscreenEndedByProgram();
+
+// --- Downloads. ---
+
+// "download started": a page of the pane started a download.
+std::string DownloadStarted();
+
+// "download refused: a save dialog is open": a download came while another asked where to save.
+std::string DownloadRefusedDialogOpen();
+
+// "download asks where to save: NAME": the save dialog opened, suggesting the file name NAME.
+std::string DownloadAsksWhere(std::string_view name);
+
+// "download: save dialog cancelled": the save dialog was answered with anything but Save.
+std::string DownloadDialogCancelled();
+
+// "download failed: no temporary file beside PATH": nothing could be made beside the chosen PATH.
+std::string DownloadNoTemporaryFile(std::string_view path);
+
+// "download saving to: PATH": the download is written beside PATH, which it takes when complete.
+std::string DownloadSavingTo(std::string_view path);
+
+// "download cancelled": the download was cancelled before it was complete.
+std::string DownloadCancelled();
+
+// "download failed": the engine gave up the download for another reason than a cancel.
+std::string DownloadFailed();
+
+// "download saved: PATH": the complete download took the chosen name PATH.
+std::string DownloadSaved(std::string_view path);
+
+// "download failed: could not rename to PATH": the complete download could not take PATH.
+std::string DownloadRenameFailed(std::string_view path);
+
+// --- What goes to the desktop. ---
+
+// "outside: URI": URI, without its user-info part, is handed to the desktop's default handler.
+std::string Outside(std::string_view uri);
+
+// "outside failed: URI": the desktop had no handler for URI, or it could not be started.
+std::string OutsideFailed(std::string_view uri);
+
+// "outside refused, not asked by the user: URI": a page asked for URI on its own, with no click
+// or key of the user's.
+std::string OutsideRefusedUnasked(std::string_view uri);
+
+// "outside: nothing to open": a page asked for a new window with no address, or a blank one.
+std::string OutsideNothingToOpen();
 
 // --- Standard error, whether or not the debug log is on. ---
 

@@ -1,18 +1,29 @@
 #include "runtime/ole_container.h"
 
+#include <utility>
+
 namespace zorv::runtime {
 
-void ComponentRegistry::Register(std::string progId, ComponentFactory factory) {
-  factories_.insert_or_assign(std::move(progId), std::move(factory));
+void ComponentRegistry::Register(std::string progId, ComponentFactory factory,
+                                 HostExtensionFactory extension) {
+  components_.insert_or_assign(std::move(progId),
+                               Component{std::move(factory), std::move(extension)});
 }
 
 void ComponentRegistry::Unregister(std::string_view progId) {
-  if (auto found = factories_.find(progId); found != factories_.end()) factories_.erase(found);
+  if (auto found = components_.find(progId); found != components_.end()) components_.erase(found);
 }
 
 const ComponentFactory* ComponentRegistry::Find(std::string_view progId) const {
-  auto found = factories_.find(progId);
-  return found == factories_.end() ? nullptr : &found->second;
+  auto found = components_.find(progId);
+  return found == components_.end() ? nullptr : &found->second.factory;
+}
+
+void ComponentRegistry::ForEachExtension(
+    const std::function<void(std::string_view progId, const HostExtensionFactory&)>& visit) const {
+  for (const auto& [progId, component] : components_) {
+    if (component.extension) visit(progId, component.extension);
+  }
 }
 
 ComponentRegistry& Components() {
@@ -20,7 +31,11 @@ ComponentRegistry& Components() {
   return registry;
 }
 
-OleControl::~OleControl() = default;
+OleControl::~OleControl() {
+  // The object may use what its component keeps here, so it goes first.
+  object_.reset();
+  extensions_.clear();
+}
 
 void OleControl::SetCreate(std::string_view progId) {
   // The old object goes before the new one comes, so that two never share the control's area.
@@ -28,6 +43,21 @@ void OleControl::SetCreate(std::string_view progId) {
   const ComponentFactory* factory = registry_.Find(progId);
   if (factory == nullptr) return;
   object_ = (*factory)(*this);
+}
+
+void OleControl::SetArea(ControlPeer* area) {
+  extensions_.clear();
+  area_ = area;
+  if (area_ == nullptr) return;
+  registry_.ForEachExtension([this](std::string_view progId, const HostExtensionFactory& make) {
+    if (auto extension = make(*this))
+      extensions_.emplace(std::string(progId), std::move(extension));
+  });
+}
+
+HostExtension* OleControl::extension(std::string_view progId) const {
+  auto found = extensions_.find(progId);
+  return found == extensions_.end() ? nullptr : found->second.get();
 }
 
 void OleControl::SetGrabHandles(std::int32_t value) {

@@ -46,15 +46,39 @@ class ComponentObject {
 // Makes an object inside a control; null when the object cannot be created or activated.
 using ComponentFactory = std::function<std::unique_ptr<ComponentObject>(OleControl& site)>;
 
+// What a component keeps for each OLE control rather than for each object, such as a resource
+// that every object it creates there shares. The control makes one for each component that asks
+// for it when it gets its area, before any object is created there, and lets it go after its
+// object and before its area. The container knows nothing of what it holds.
+class HostExtension {
+ public:
+  virtual ~HostExtension() = default;
+};
+
+// Makes a component's extension for a control that has just got its area; null when the
+// component has nothing to keep there.
+using HostExtensionFactory = std::function<std::unique_ptr<HostExtension>(OleControl& site)>;
+
 // Where programmatic identifiers lead to their components: the process's one registry.
 class ComponentRegistry {
  public:
-  void Register(std::string progId, ComponentFactory factory);
+  // A component that gives an extension factory has it called for every OLE control that gets
+  // an area from then on.
+  void Register(std::string progId, ComponentFactory factory,
+                HostExtensionFactory extension = nullptr);
   void Unregister(std::string_view progId);
   const ComponentFactory* Find(std::string_view progId) const;
+  // Calls `visit` with each registered component's identifier and extension factory, for the
+  // components that have one.
+  void ForEachExtension(
+      const std::function<void(std::string_view progId, const HostExtensionFactory&)>& visit) const;
 
  private:
-  std::map<std::string, ComponentFactory, std::less<>> factories_;
+  struct Component {
+    ComponentFactory factory;
+    HostExtensionFactory extension;
+  };
+  std::map<std::string, Component, std::less<>> components_;
 };
 
 ComponentRegistry& Components();
@@ -87,10 +111,18 @@ class OleControl {
 
   // The area on screen in which objects are activated: the control's face, once it has one.
   ControlPeer* area() const { return area_; }
-  void SetArea(ControlPeer* area) { area_ = area; }
+  // Gives the control its area and makes the registered components' extensions for it; those
+  // made for an earlier area go first.
+  void SetArea(ControlPeer* area);
+
+  // What the component registered under progId keeps for this control; null when it keeps
+  // nothing here.
+  HostExtension* extension(std::string_view progId) const;
 
  private:
   ComponentRegistry& registry_;
+  // Declared before the object, so that the object goes first even without the destructor.
+  std::map<std::string, std::unique_ptr<HostExtension>, std::less<>> extensions_;
   std::unique_ptr<ComponentObject> object_;
   ControlPeer* area_ = nullptr;
   bool grabHandles_ = false;

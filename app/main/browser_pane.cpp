@@ -4,6 +4,7 @@
 #include <vector>
 
 #include "app/main/edit_window.h"
+#include "runtime/browser.h"
 
 namespace zorv::app {
 namespace {
@@ -16,7 +17,7 @@ runtime::OleControl* Pane(runtime::Window& window) {
 }  // namespace
 
 void RecreateBrowser(runtime::Window& window) {
-  if (runtime::OleControl* pane = Pane(window)) pane->SetCreate(kBrowserProgId);
+  if (runtime::OleControl* pane = Pane(window)) pane->SetCreate(runtime::kBrowserProgId);
 }
 
 void SetGrabHandles(runtime::Window& window, std::int32_t value) {

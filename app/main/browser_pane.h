@@ -3,14 +3,11 @@
 #pragma once
 
 #include <cstdint>
-#include <string_view>
 
 #include "runtime/fixed_text.h"
 #include "runtime/window.h"
 
 namespace zorv::app {
-
-inline constexpr std::string_view kBrowserProgId = "Shell.Explorer.2";
 
 // Releases the browser that the pane holds and creates a new one, with no page and no history.
 void RecreateBrowser(runtime::Window& window);

@@ -5,7 +5,7 @@
 #include <algorithm>
 #include <array>
 
-#include "runtime/gtk/gobject_ptr.h"
+#include "runtime/glib_ptr.h"
 
 namespace zorv::runtime::gtk {
 namespace {

@@ -3,90 +3,132 @@
 #include <gtk/gtk.h>
 #include <webkit2/webkit2.h>
 
-#include <algorithm>
 #include <memory>
+#include <string>
+#include <utility>
 
+#include "runtime/ascii_text.h"
+#include "runtime/browser.h"
+#include "runtime/glib_ptr.h"
 #include "runtime/gtk/address_rules.h"
 #include "runtime/gtk/browser_safeguards.h"
-#include "runtime/gtk/gobject_ptr.h"
+#include "runtime/gtk/download_guard.h"
 #include "runtime/gtk/local_file_uri.h"
 #include "runtime/gtk/ole_host.h"
 #include "runtime/gtk/outside_links.h"
+#include "runtime/gtk/process_anchor.h"
 #include "runtime/gtk/web_engine.h"
 #include "runtime/log.h"
+#include "runtime/log_lines.h"
 
 namespace zorv::runtime::gtk {
 namespace {
 
-// Names and schemes are ASCII; the C library's character classes would follow the user's
-// locale, which the toolkit has switched on by now.
-bool EqualsIgnoringCase(std::string_view a, std::string_view b) {
-  return a.size() == b.size() && std::equal(a.begin(), a.end(), b.begin(), [](char x, char y) {
-           return g_ascii_tolower(x) == g_ascii_tolower(y);
-         });
+// What the component keeps for each OLE control, made when the control gets its area: what its
+// browsers report to, the process anchor that every browser in the control is related to, and the
+// guard of the downloads that their pages start. All end with the control, after its last browser.
+class BrowserHost final : public HostExtension {
+ public:
+  BrowserHost(OleHost& host, BrowserEvents events)
+      : host_(host),
+        events_(std::move(events)),
+        anchor_(events_.sharedProcessGone),
+        downloads_(host.area()) {
+    // The shared web process starts now rather than with the first browser, so that it boots
+    // while the rest of the window is made and shown.
+    anchor_.Start();
+  }
+
+  OleHost& host() { return host_; }
+  const BrowserEvents& events() const { return events_; }
+  ProcessAnchor& anchor() { return anchor_; }
+
+ private:
+  OleHost& host_;
+  BrowserEvents events_;
+  ProcessAnchor anchor_;
+  DownloadGuard downloads_;
+};
+
+std::unique_ptr<HostExtension> MakeBrowserHost(OleControl& site, const BrowserEvents& events) {
+  auto* host = dynamic_cast<OleHost*>(site.area());
+  if (host == nullptr) return nullptr;
+  return std::make_unique<BrowserHost>(*host, events);
 }
 
 // One browser: a web view of its own, related to the control's process anchor. A browser has no
 // grab handles to show, so the control's ambient setting changes nothing in it.
 class BrowserObject final : public ComponentObject, public Automation {
  public:
-  explicit BrowserObject(OleHost& host) {
-    view_ = WEBKIT_WEB_VIEW(webkit_web_view_new_with_related_view(host.processAnchor().view()));
-    safeguards_ = std::make_unique<BrowserSafeguards>(view_, host);
-    g_signal_connect(view_, "load-changed", G_CALLBACK(OnLoadChanged), this);
-    g_signal_connect(view_, "web-process-terminated", G_CALLBACK(OnProcessTerminated), this);
-    SendOutsideLinksToDesktop(view_);
+  explicit BrowserObject(BrowserHost& host)
+      : events_(host.events()),
+        view_(GRef<WebKitWebView>::Sink(
+            WEBKIT_WEB_VIEW(webkit_web_view_new_with_related_view(host.anchor().view())))) {
+    safeguards_ =
+        std::make_unique<BrowserSafeguards>(view(), host.anchor(), host.host().pageDialogs());
+    g_signal_connect(view(), "load-changed", G_CALLBACK(OnLoadChanged), this);
+    g_signal_connect(view(), "web-process-terminated", G_CALLBACK(OnProcessTerminated), this);
+    SendOutsideLinksToDesktop(view());
     // The log says when the view is finalized, so that a test can tell a released browser
     // that something still holds from one that has really gone. A weak reference would not
     // do: destroying a widget notifies those even while another reference keeps it alive,
     // whereas the object's data goes only when its last reference does.
-    g_object_set_data_full(G_OBJECT(view_), "zorv-finalized", view_, OnViewFinalized);
-    gtk_box_pack_start(GTK_BOX(host.area()), GTK_WIDGET(view_), TRUE, TRUE, 0);
-    gtk_widget_show(GTK_WIDGET(view_));
-    LogDebug("browser created");
+    g_object_set_data_full(G_OBJECT(view()), "zorv-finalized", view(), OnViewFinalized);
+    gtk_box_pack_start(GTK_BOX(host.host().area()), GTK_WIDGET(view()), TRUE, TRUE, 0);
+    gtk_widget_show(GTK_WIDGET(view()));
+    LogDebug(log_line::BrowserCreated());
   }
 
   ~BrowserObject() override {
-    // No callback may reach this object once it has gone; destroying the view drops the
-    // container's reference, which is the only one, and with it the page and its history.
-    g_signal_handlers_disconnect_by_data(view_, this);
+    // No callback may reach this object once it has gone. Destroying the view takes it out of
+    // the container and closes its page and history while every member that a page reads
+    // through still stands; the last reference goes with it.
+    g_signal_handlers_disconnect_by_data(view(), this);
     safeguards_.reset();
-    gtk_widget_destroy(GTK_WIDGET(view_));
-    LogDebug("browser released");
+    gtk_widget_destroy(GTK_WIDGET(view()));
+    view_.reset();
+    LogDebug(log_line::BrowserReleased());
   }
 
   Automation* automation() override { return this; }
 
   bool Invoke(std::string_view method, std::span<const Variant> arguments) override {
-    if (!EqualsIgnoringCase(method, "navigate")) return false;
+    if (!runtime::EqualsIgnoringCase(method, "navigate")) return false;
     if (arguments.empty()) {
-      LogDebug("navigate: no argument");
+      LogDebug(log_line::NavigateWithoutArgument());
       return false;
     }
     const auto* text = std::get_if<std::string>(&arguments.front());
     if (text == nullptr) return false;
     const std::string uri = AddressToUri(*text);
-    LogDebug("navigate: " + TypedAddressForLog(*text, uri));
+    LogDebug(log_line::Navigate(TypedAddressForLog(*text, uri)));
     if (IsPaneScheme(SchemeOf(uri))) {
-      webkit_web_view_load_uri(view_, localFiles_.EngineUri(uri).c_str());
+      webkit_web_view_load_uri(view(), localFiles_.EngineUri(uri).c_str());
     } else {
-      OpenOutside(uri, GTK_WIDGET(view_));
+      OpenOutside(uri, GTK_WIDGET(view()));
     }
     return true;
   }
 
  private:
-  static void OnLoadChanged(WebKitWebView* view, WebKitLoadEvent event, gpointer) {
-    if (event != WEBKIT_LOAD_FINISHED) return;
+  static void OnLoadChanged(WebKitWebView* view, WebKitLoadEvent event, gpointer self) {
+    const BrowserEvents& events = static_cast<BrowserObject*>(self)->events_;
+    if (event != WEBKIT_LOAD_FINISHED || !events.loadFinished) return;
     const char* uri = webkit_web_view_get_uri(view);
-    LogDebug("load finished: " + RedactedForLog(uri ? uri : ""));
+    events.loadFinished(RedactedForLog(uri ? uri : ""));
   }
-  static void OnProcessTerminated(WebKitWebView*, WebKitWebProcessTerminationReason, gpointer) {
-    LogDebug("browser web process terminated");
+  static void OnProcessTerminated(WebKitWebView*, WebKitWebProcessTerminationReason,
+                                  gpointer self) {
+    const BrowserEvents& events = static_cast<BrowserObject*>(self)->events_;
+    if (events.processGone) events.processGone();
   }
-  static void OnViewFinalized(gpointer) { LogDebug("browser view finalized"); }
+  static void OnViewFinalized(gpointer) { LogDebug(log_line::BrowserViewFinalized()); }
 
-  WebKitWebView* view_ = nullptr;
+  WebKitWebView* view() const { return view_.get(); }
+
+  // The control's host, which holds these, outlives every browser in it.
+  const BrowserEvents& events_;
+  GRef<WebKitWebView> view_;
   // The handles of the files that this view's pages were sent to. The destructor's body destroys
   // the view before any member goes, so they outlive every page that reads through them.
   LocalFileHandles localFiles_;
@@ -94,7 +136,7 @@ class BrowserObject final : public ComponentObject, public Automation {
 };
 
 std::unique_ptr<ComponentObject> CreateBrowser(OleControl& site) {
-  auto* host = dynamic_cast<OleHost*>(site.area());
+  auto* host = dynamic_cast<BrowserHost*>(site.extension(kBrowserProgId));
   if (host == nullptr) return nullptr;
   return std::make_unique<BrowserObject>(*host);
 }
@@ -111,8 +153,10 @@ void ConfigureWebEngine() {
   webkit_web_context_set_cache_model(context, WEBKIT_CACHE_MODEL_WEB_BROWSER);
 }
 
-void RegisterBrowserComponent(ComponentRegistry& registry) {
-  registry.Register(std::string(kBrowserProgId), &CreateBrowser);
+void RegisterBrowserComponent(ComponentRegistry& registry, BrowserEvents events) {
+  registry.Register(
+      std::string(kBrowserProgId), &CreateBrowser,
+      [events = std::move(events)](OleControl& site) { return MakeBrowserHost(site, events); });
 }
 
 }  // namespace zorv::runtime::gtk

@@ -2,16 +2,13 @@
 // of its own, shown in the OLE control that holds it.
 #pragma once
 
-#include <string>
-#include <string_view>
-
+#include "runtime/browser.h"
 #include "runtime/ole_container.h"
 
 namespace zorv::runtime::gtk {
 
-inline constexpr std::string_view kBrowserProgId = "Shell.Explorer.2";
-
-void RegisterBrowserComponent(ComponentRegistry& registry);
+// Registers the component under runtime::kBrowserProgId; its browsers report to events.
+void RegisterBrowserComponent(ComponentRegistry& registry, BrowserEvents events);
 
 // The engine settings that every web view of the program shares; the benchmark's reference
 // shell applies the same, so that both compare like with like.

@@ -3,13 +3,15 @@
 #include <string>
 #include <utility>
 
-#include "runtime/gtk/gobject_ptr.h"
+#include "runtime/glib_ptr.h"
 #include "runtime/log.h"
+#include "runtime/log_lines.h"
 
 namespace zorv::runtime::gtk {
 
-BrowserSafeguards::BrowserSafeguards(WebKitWebView* view, OleHost& host)
-    : view_(view), host_(host) {
+BrowserSafeguards::BrowserSafeguards(WebKitWebView* view, ProcessAnchor& anchor,
+                                     PageDialogs& dialogs)
+    : view_(view), anchor_(anchor), dialogs_(dialogs) {
   // Browsers that share a web process share its memory cache too; without this, a page edited
   // on disk would come back with the stylesheet and pictures of its earlier load.
   webkit_website_data_manager_clear(webkit_web_view_get_website_data_manager(view),
@@ -25,7 +27,7 @@ BrowserSafeguards::BrowserSafeguards(WebKitWebView* view, OleHost& host)
 BrowserSafeguards::~BrowserSafeguards() {
   g_signal_handlers_disconnect_by_data(view_, this);
   LeaveFullscreen();
-  host_.processAnchor().Releasing(view_);
+  anchor_.Releasing(view_);
 }
 
 void BrowserSafeguards::OnResponsiveness(WebKitWebView* view, GParamSpec*, gpointer self) {
@@ -41,7 +43,7 @@ void BrowserSafeguards::OnResponsiveness(WebKitWebView* view, GParamSpec*, gpoin
   guards->rescued_ = true;
   const char* uri = webkit_web_view_get_uri(view);
   const std::string address = uri ? uri : "";
-  LogDebug("shared web process not responding: ending it");
+  LogDebug(log_line::SharedWebProcessNotResponding());
   webkit_web_view_terminate_web_process(view);
   if (!address.empty()) webkit_web_view_load_uri(view, address.c_str());
 }
@@ -52,12 +54,12 @@ void BrowserSafeguards::OnLoadChanged(WebKitWebView*, WebKitLoadEvent event, gpo
 
 gboolean BrowserSafeguards::OnPrint(WebKitWebView* view, WebKitPrintOperation* operation,
                                     gpointer self) {
-  PageDialogs& dialogs = static_cast<BrowserSafeguards*>(self)->host_.pageDialogs();
+  PageDialogs& dialogs = static_cast<BrowserSafeguards*>(self)->dialogs_;
   if (!dialogs.MayOpen()) {
-    LogDebug("page dialog refused: print");
+    LogDebug(log_line::PageDialogRefused("print"));
     return TRUE;
   }
-  LogDebug("page dialog: print");
+  LogDebug(log_line::PageDialogOpened("print"));
   // The print dialog is run here rather than by the engine after the signal, so that it counts
   // as open for as long as it is up. It prints what the user chooses.
   GtkWidget* toplevel = gtk_widget_get_toplevel(GTK_WIDGET(view));
@@ -67,15 +69,15 @@ gboolean BrowserSafeguards::OnPrint(WebKitWebView* view, WebKitPrintOperation* o
     webkit_print_operation_run_dialog(operation,
                                       GTK_IS_WINDOW(toplevel) ? GTK_WINDOW(toplevel) : nullptr);
   });
-  LogDebug("page dialog closed: print");
+  LogDebug(log_line::PageDialogClosed("print"));
   return TRUE;
 }
 
 gboolean BrowserSafeguards::OnScriptDialog(WebKitWebView*, WebKitScriptDialog*, gpointer self) {
   // The engine shows a script's dialog inside the view; a refused one is answered as if the
   // user had dismissed it.
-  if (static_cast<BrowserSafeguards*>(self)->host_.pageDialogs().MayOpen()) return FALSE;
-  LogDebug("page dialog refused: script");
+  if (static_cast<BrowserSafeguards*>(self)->dialogs_.MayOpen()) return FALSE;
+  LogDebug(log_line::PageDialogRefused("script"));
   return TRUE;
 }
 
@@ -88,7 +90,7 @@ gboolean BrowserSafeguards::OnEnterFullscreen(WebKitWebView* view, gpointer self
     // be the view.
     g_signal_connect(toplevel, "key-press-event", G_CALLBACK(OnKeyPress), guards);
   }
-  LogDebug("fullscreen entered");
+  LogDebug(log_line::FullscreenEntered());
   // The engine makes the window fullscreen.
   return FALSE;
 }
@@ -99,7 +101,7 @@ gboolean BrowserSafeguards::OnLeaveFullscreen(WebKitWebView*, gpointer self) {
     g_signal_handlers_disconnect_by_data(guards->fullscreen_, guards);
     guards->fullscreen_ = nullptr;
   }
-  LogDebug("fullscreen left");
+  LogDebug(log_line::FullscreenLeft());
   return FALSE;
 }
 
@@ -114,7 +116,7 @@ void BrowserSafeguards::LeaveFullscreen() {
   g_signal_handlers_disconnect_by_data(fullscreen_, this);
   // The engine follows the window's state: the page learns that it has left fullscreen.
   gtk_window_unfullscreen(std::exchange(fullscreen_, nullptr));
-  LogDebug("fullscreen ended by the program");
+  LogDebug(log_line::FullscreenEndedByProgram());
 }
 
 }  // namespace zorv::runtime::gtk

@@ -12,14 +12,16 @@
 #include <gtk/gtk.h>
 #include <webkit2/webkit2.h>
 
-#include "runtime/gtk/ole_host.h"
+#include "runtime/gtk/page_dialogs.h"
+#include "runtime/gtk/process_anchor.h"
 
 namespace zorv::runtime::gtk {
 
 class BrowserSafeguards {
  public:
-  // Before the view's first load.
-  BrowserSafeguards(WebKitWebView* view, OleHost& host);
+  // Before the view's first load. The anchor is the one the view is related to, and the dialogs
+  // are those of the window that shows it; both outlive the browser.
+  BrowserSafeguards(WebKitWebView* view, ProcessAnchor& anchor, PageDialogs& dialogs);
   // While the view still lives, just before the browser destroys it.
   ~BrowserSafeguards();
   BrowserSafeguards(const BrowserSafeguards&) = delete;
@@ -37,7 +39,8 @@ class BrowserSafeguards {
   void LeaveFullscreen();
 
   WebKitWebView* view_;
-  OleHost& host_;
+  ProcessAnchor& anchor_;
+  PageDialogs& dialogs_;
   // The window that this browser's page made fullscreen, while it is so.
   GtkWindow* fullscreen_ = nullptr;
   // Whether a page has been committed to the view, and whether its first address had to be

@@ -4,8 +4,8 @@
 #include <charconv>
 #include <string>
 
+#include "runtime/glib_ptr.h"
 #include "runtime/gtk/accessible.h"
-#include "runtime/gtk/gobject_ptr.h"
 #include "runtime/gtk/gtk_window_peer.h"
 #include "runtime/gtk/ole_host.h"
 #include "runtime/gtk/picture.h"
@@ -271,11 +271,7 @@ std::unique_ptr<ControlPeer> MakeOleHost(WindowPeer& peer, Control& control) {
   const ControlPeer::Rect rect = window.Place(control.definition());
   GtkWidget* area = gtk_box_new(GTK_ORIENTATION_VERTICAL, 0);
   window.Put(area, control.definition());
-  auto host = std::make_unique<OleHost>(area, rect, window.pageDialogs());
-  // The shared web process starts now rather than with the first browser, so that it boots
-  // while the rest of the window is made and shown.
-  host->processAnchor().Start();
-  return host;
+  return std::make_unique<OleHost>(area, rect, window.pageDialogs());
 }
 
 }  // namespace

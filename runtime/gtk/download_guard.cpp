@@ -6,9 +6,10 @@
 
 #include <algorithm>
 
-#include "runtime/gtk/gobject_ptr.h"
+#include "runtime/glib_ptr.h"
 #include "runtime/gtk/web_engine.h"
 #include "runtime/log.h"
+#include "runtime/log_lines.h"
 
 namespace zorv::runtime::gtk {
 
@@ -52,7 +53,7 @@ class DownloadGuard::Download {
     auto* download = static_cast<Download*>(self);
     // One question at a time: a page cannot pile up dialogs faster than the user answers them.
     if (download->guard_.DialogOpen()) {
-      LogDebug("download refused: a save dialog is open");
+      LogDebug(log_line::DownloadRefusedDialogOpen());
       webkit_download_cancel(download->download_.get());
       return TRUE;
     }
@@ -75,7 +76,7 @@ class DownloadGuard::Download {
     gtk_file_chooser_set_current_name(chooser, name.c_str());
     g_signal_connect(dialog_.get(), "response", G_CALLBACK(OnResponse), this);
     gtk_widget_show(dialog_.get());
-    LogDebug("download asks where to save: " + name);
+    LogDebug(log_line::DownloadAsksWhere(name));
   }
 
   // Accept comes only after the dialog's own confirmation where the chosen file exists. Every
@@ -89,7 +90,7 @@ class DownloadGuard::Download {
     if (chosen) {
       download->SaveTo(chosen.get());
     } else {
-      LogDebug("download: save dialog cancelled");
+      LogDebug(log_line::DownloadDialogCancelled());
       webkit_download_cancel(download->download_.get());
     }
   }
@@ -103,7 +104,7 @@ class DownloadGuard::Download {
     GChars partial(g_build_filename(folder.get(), name.c_str(), nullptr));
     const int fd = g_mkstemp_full(partial.get(), O_RDWR | O_CLOEXEC, 0666);
     if (fd < 0) {
-      LogDebug("download failed: no temporary file beside " + target);
+      LogDebug(log_line::DownloadNoTemporaryFile(target));
       webkit_download_cancel(download_.get());
       return;
     }
@@ -113,7 +114,7 @@ class DownloadGuard::Download {
     const GChars uri(g_filename_to_uri(partial_.c_str(), nullptr, nullptr));
     webkit_download_set_allow_overwrite(download_.get(), TRUE);
     webkit_download_set_destination(download_.get(), uri.get());
-    LogDebug("download saving to: " + target_);
+    LogDebug(log_line::DownloadSavingTo(target_));
   }
 
   static void OnFailed(WebKitDownload*, GError* error, gpointer self) {
@@ -122,7 +123,7 @@ class DownloadGuard::Download {
     download->RemovePartial();
     const bool cancelled =
         g_error_matches(error, WEBKIT_DOWNLOAD_ERROR, WEBKIT_DOWNLOAD_ERROR_CANCELLED_BY_USER);
-    LogDebug(cancelled ? "download cancelled" : "download failed");
+    LogDebug(cancelled ? log_line::DownloadCancelled() : log_line::DownloadFailed());
   }
 
   // Comes after "failed" too. Only a download that did not fail takes the chosen name; the
@@ -132,9 +133,9 @@ class DownloadGuard::Download {
     download->finished_ = true;
     if (!download->failed_ && !download->partial_.empty()) {
       if (g_rename(download->partial_.c_str(), download->target_.c_str()) == 0) {
-        LogDebug("download saved: " + download->target_);
+        LogDebug(log_line::DownloadSaved(download->target_));
       } else {
-        LogDebug("download failed: could not rename to " + download->target_);
+        LogDebug(log_line::DownloadRenameFailed(download->target_));
         download->RemovePartial();
       }
     }
@@ -176,7 +177,7 @@ void DownloadGuard::OnDownloadStarted(WebKitWebContext*, WebKitDownload* downloa
   auto* guard = static_cast<DownloadGuard*>(self);
   WebKitWebView* view = webkit_download_get_web_view(download);
   if (view == nullptr || !gtk_widget_is_ancestor(GTK_WIDGET(view), guard->area_)) return;
-  LogDebug("download started");
+  LogDebug(log_line::DownloadStarted());
   guard->downloads_.push_back(std::make_unique<Download>(*guard, download));
 }
 

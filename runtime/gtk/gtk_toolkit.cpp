@@ -48,7 +48,7 @@ class GtkToolkit final : public Toolkit {
   ControlFactory FactoryFor(ControlKind kind) override { return ControlFactoryFor(kind); }
 
   void RegisterSystemComponents(ComponentRegistry& registry) override {
-    RegisterBrowserComponent(registry);
+    RegisterBrowserComponent(registry, LoggedBrowserEvents());
   }
 
   std::unique_ptr<WindowPeer> CreateWindowPeer(Window& window,

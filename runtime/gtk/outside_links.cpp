@@ -4,9 +4,10 @@
 
 #include <string>
 
+#include "runtime/glib_ptr.h"
 #include "runtime/gtk/address_rules.h"
-#include "runtime/gtk/gobject_ptr.h"
 #include "runtime/log.h"
+#include "runtime/log_lines.h"
 
 namespace zorv::runtime::gtk {
 namespace {
@@ -22,9 +23,9 @@ std::string RequestedUri(WebKitNavigationAction* action) {
 void OpenOutsideIfAsked(WebKitNavigationAction* action, GtkWidget* view) {
   const std::string uri = RequestedUri(action);
   if (uri.empty() || uri == "about:blank") {
-    LogDebug("outside: nothing to open");
+    LogDebug(log_line::OutsideNothingToOpen());
   } else if (!webkit_navigation_action_is_user_gesture(action)) {
-    LogDebug("outside refused, not asked by the user: " + RedactedForLog(uri));
+    LogDebug(log_line::OutsideRefusedUnasked(RedactedForLog(uri)));
   } else {
     OpenOutside(uri, view);
   }
@@ -52,7 +53,7 @@ GtkWidget* OnCreate(WebKitWebView* view, WebKitNavigationAction* action, gpointe
 
 bool OpenOutside(std::string_view uri, GtkWidget* near) {
   const std::string text(uri);
-  LogDebug("outside: " + RedactedForLog(text));
+  LogDebug(log_line::Outside(RedactedForLog(text)));
   const auto context = GRef<GdkAppLaunchContext>::Adopt(
       gdk_display_get_app_launch_context(gtk_widget_get_display(near)));
   GError* raw = nullptr;
@@ -60,7 +61,7 @@ bool OpenOutside(std::string_view uri, GtkWidget* near) {
       g_app_info_launch_default_for_uri(text.c_str(), G_APP_LAUNCH_CONTEXT(context.get()), &raw);
   const GErrorPtr error(raw);
   // The error's message may quote the address, user-info and all, so the log does not show it.
-  if (!opened) LogDebug("outside failed: " + RedactedForLog(text));
+  if (!opened) LogDebug(log_line::OutsideFailed(RedactedForLog(text)));
   return opened;
 }
 

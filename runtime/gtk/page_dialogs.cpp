@@ -3,6 +3,7 @@
 #include <utility>
 
 #include "runtime/log.h"
+#include "runtime/log_lines.h"
 
 namespace zorv::runtime::gtk {
 namespace {
@@ -34,7 +35,7 @@ void PageDialogs::CloseRequested() {
   for (GList* item = toplevels; item != nullptr; item = item->next) {
     auto* window = GTK_WINDOW(item->data);
     if (GTK_IS_DIALOG(window) && gtk_window_get_transient_for(window) == toplevel_) {
-      LogDebug("page dialog dismissed");
+      LogDebug(log_line::PageDialogDismissed());
       gtk_dialog_response(GTK_DIALOG(window), GTK_RESPONSE_CANCEL);
     }
   }

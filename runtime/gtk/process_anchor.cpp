@@ -1,10 +1,9 @@
 #include "runtime/gtk/process_anchor.h"
 
-#include <string>
-
 #include "runtime/gtk/page_processes.h"
 #include "runtime/gtk/web_engine.h"
 #include "runtime/log.h"
+#include "runtime/log_lines.h"
 
 namespace zorv::runtime::gtk {
 
@@ -36,9 +35,9 @@ void ProcessAnchor::Releasing(WebKitWebView* browser) {
   const std::size_t largest = LargestPageProcessKib();
   if (responsive && largest <= kPageProcessBloatedKib) return;
   if (!responsive) {
-    LogDebug("web process not responding: ending it");
+    LogDebug(log_line::WebProcessNotResponding());
   } else {
-    LogDebug("web process holds " + std::to_string(largest / 1024) + " MB: ending it");
+    LogDebug(log_line::WebProcessBloated(largest / 1024));
   }
   // The engine does not say whether the browser still shares the anchor's process, so both
   // are ended; ending one that has gone already does nothing.
@@ -62,10 +61,11 @@ void ProcessAnchor::Drop() {
 
 void ProcessAnchor::OnProcessTerminated(WebKitWebView* view, WebKitWebProcessTerminationReason,
                                         gpointer self) {
-  LogDebug("web process terminated");
+  auto* anchor = static_cast<ProcessAnchor*>(self);
+  if (anchor->terminated_) anchor->terminated_();
   // The view is still sending this signal, so it must outlive it: the main loop lets it go.
   g_signal_handlers_disconnect_by_data(view, self);
-  static_cast<ProcessAnchor*>(self)->Drop();
+  anchor->Drop();
 }
 
 }  // namespace zorv::runtime::gtk

@@ -6,13 +6,19 @@
 
 #include <webkit2/webkit2.h>
 
-#include "runtime/gtk/gobject_ptr.h"
+#include <functional>
+#include <utility>
+
+#include "runtime/glib_ptr.h"
 
 namespace zorv::runtime::gtk {
 
 class ProcessAnchor {
  public:
-  ProcessAnchor() = default;
+  // terminated is called whenever the shared web process ends, unless the anchor ended it
+  // itself; it may be empty.
+  explicit ProcessAnchor(std::function<void()> terminated = nullptr)
+      : terminated_(std::move(terminated)) {}
   ~ProcessAnchor();
   ProcessAnchor(const ProcessAnchor&) = delete;
   ProcessAnchor& operator=(const ProcessAnchor&) = delete;
@@ -37,6 +43,7 @@ class ProcessAnchor {
   // Lets the view go once the main loop comes round, since it may be sending a signal now.
   void Drop();
 
+  std::function<void()> terminated_;
   GRef<WebKitWebView> view_;
 };
 

@@ -26,7 +26,8 @@ NOBODY = 65534
 def pane_line(zorv):
     """The pattern of the log lines of a run that tell what the pane went through."""
     presses = "|".join(re.escape(zorv.accepted(label)) for label in (GO, HOME))
-    return rf"^({presses}|browser created|browser released|navigate: .*|load finished: .*)$"
+    return (rf"^({presses}|browser created|browser released|navigate: .*|navigate without argument"
+            r"|load finished: .*)$")
 
 
 def rgb_css(colour):
@@ -202,13 +203,12 @@ class PaneChecks:
     def navigated(self, start):
         """What the browser that the press at start made was sent to (None for no argument),
         and the index of that line. The press must have replaced the browser first."""
-        index, match = self.zorv.wait_for_log(r"^navigate: (.*)$", start)
+        index, match = self.zorv.wait_for_log(r"^navigate(?:: (.*)| without argument)$", start)
         lines = [m.group(0)
                  for _, m in self.zorv.find_all_log(pane_line(self.zorv), start, index + 1)]
         self.assertEqual(lines[1:3], ["browser released", "browser created"], lines)
         self.assertIn(lines[0], [self.zorv.accepted(GO), self.zorv.accepted(HOME)])
-        text = match.group(1)
-        return (None if text == "no argument" else text), index
+        return match.group(1), index
 
     def wait_load(self, start, uri=None):
         """The uri of the first "load finished" at or after start (of uri, when given)."""

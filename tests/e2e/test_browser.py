@@ -55,7 +55,8 @@ PROBE_PAGE = ('<!DOCTYPE html><html><head><meta charset="utf-8"></head><body sty
 def pane_line(zorv):
     """The pattern of the log lines of a run that tell what the pane went through."""
     presses = "|".join(re.escape(zorv.accepted(label)) for label in (GO, HOME))
-    return rf"^({presses}|browser created|browser released|navigate: .*|load finished: .*)$"
+    return (rf"^({presses}|browser created|browser released|navigate: .*|navigate without argument"
+            r"|load finished: .*)$")
 
 
 def near(pixel, colour):
@@ -315,10 +316,10 @@ class GoAndHomeTest(unittest.TestCase, PaneChecks):
             with self.subTest(entry=repr(text)):
                 self.home()
                 start = self.go(text)
-                navigated = self.wait_line(r"^navigate: ", start)
+                navigated = self.wait_line(r"^navigate(: | without argument$)", start)
                 self.assertEqual(self.pane_lines(start, navigated),
                                  [self.zorv.accepted(GO), "browser released", "browser created",
-                                  "navigate: no argument"])
+                                  "navigate without argument"])
                 self.wait_for_pane(lambda pixels: not any(near(p, GUIDE_COLOUR) for p in pixels),
                                    "no trace of the guide page")
                 self.assert_no_messages()

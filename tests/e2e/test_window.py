@@ -451,7 +451,8 @@ class EntryTest(unittest.TestCase):
         stored, _ = self.zorv.wait_for_log(rf"^{self.zorv.accepted(ENTRY)}$", start)
         self.zorv.click_control(HOME)
         home, _ = self.zorv.wait_for_log(rf"^{self.zorv.accepted(HOME)}$", stored)
-        self.assertEqual([], self.zorv.find_all_log(r"^navigate: ", start, home))
+        navigations = self.zorv.find_all_log(r"^navigate(: | without argument$)", start, home)
+        self.assertEqual([], navigations)
         # The text was stored: GO, with the entry unchanged since, sends it.
         start = self.zorv.mark()
         self.zorv.click_control(GO)

@@ -3,7 +3,10 @@
 #include <gtest/gtest.h>
 
 #include <string>
+#include <utility>
 #include <vector>
+
+#include "runtime/toolkit.h"
 
 namespace zorv::runtime {
 namespace {
@@ -112,6 +115,65 @@ TEST_F(OleControlTest, AnObjectWithoutAutomationIsNeverCalled) {
   control.SetCreate("Test.Mute");
   EXPECT_FALSE(control.Call("navigate", {}));
   EXPECT_EQ(journal.lines, std::vector<std::string>{"create 1 grab=off"});
+}
+
+// What a component keeps per control: it records when it is made and let go, and which control
+// it was made for.
+class RecordingExtension final : public HostExtension {
+ public:
+  RecordingExtension(Journal& journal, std::string name)
+      : journal_(journal), name_(std::move(name)) {
+    journal_.lines.push_back("extend " + name_);
+  }
+  ~RecordingExtension() override { journal_.lines.push_back("unextend " + name_); }
+
+ private:
+  Journal& journal_;
+  std::string name_;
+};
+
+TEST_F(OleControlTest, ExtensionsComeWithTheAreaBeforeAnyObjectAndGoAfterTheObject) {
+  registry.Register(
+      "Test.Extended",
+      [this](OleControl& site) {
+        journal.lines.push_back(site.extension("Test.Extended") ? "create with extension"
+                                                                : "create without extension");
+        return std::make_unique<RecordingObject>(journal, site, true);
+      },
+      [this](OleControl& site) -> std::unique_ptr<HostExtension> {
+        // A component may decide per control whether it keeps anything there.
+        if (site.area() == nullptr) return nullptr;
+        return std::make_unique<RecordingExtension>(journal, "extended");
+      });
+  registry.Register(
+      "Test.Bare",
+      [this](OleControl& site) { return std::make_unique<RecordingObject>(journal, site, true); },
+      [](OleControl&) { return std::unique_ptr<HostExtension>(); });
+  {
+    struct Area final : ControlPeer {
+      Rect Bounds() const override { return {}; }
+    } area, otherArea;
+    OleControl control(registry);
+    EXPECT_EQ(control.extension("Test.Extended"), nullptr);
+    control.SetArea(&area);
+    EXPECT_NE(control.extension("Test.Extended"), nullptr);
+    EXPECT_EQ(control.extension("Test.Bare"), nullptr);
+    EXPECT_EQ(control.extension("Test.Browser"), nullptr);
+    control.SetCreate("Test.Extended");
+    control.SetArea(&otherArea);
+    journal.lines.push_back("end");
+  }
+  EXPECT_EQ(journal.lines,
+            (std::vector<std::string>{"extend extended", "create with extension",
+                                      "create 1 grab=off", "unextend extended", "extend extended",
+                                      "end", "release 1", "unextend extended"}));
+  registry.Unregister("Test.Extended");
+  OleControl later(registry);
+  struct Area final : ControlPeer {
+    Rect Bounds() const override { return {}; }
+  } area;
+  later.SetArea(&area);
+  EXPECT_EQ(later.extension("Test.Extended"), nullptr);
 }
 
 }  // namespace
