@@ -11,21 +11,8 @@ import time
 import unittest
 
 from hardening_support import descendants, process_state, web_processes
-from zorv_e2e import GO, Zorv, make_workdir, wait_until
+from zorv_e2e import GO, Zorv, box_move, make_workdir, set_box_move, wait_until
 
-# xfwm4 drags window outlines when box_move is true: full-window drag is its opposite.
-CHANNEL, PROPERTY = "xfwm4", "/general/box_move"
-
-
-def box_move():
-    done = subprocess.run(["xfconf-query", "-c", CHANNEL, "-p", PROPERTY],
-                          stdout=subprocess.PIPE, stderr=subprocess.PIPE, text=True)
-    return done.stdout.strip() if done.returncode == 0 else None
-
-
-def set_box_move(value):
-    subprocess.run(["xfconf-query", "-c", CHANNEL, "-p", PROPERTY, "--create", "-t", "bool",
-                    "-s", "true" if value else "false"], check=True)
 
 
 def full_drag_on():

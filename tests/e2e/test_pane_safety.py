@@ -12,7 +12,8 @@ import unittest
 
 from hardening_support import (PaneChecks, file_uri, near, process_state, rgb_css, rss_kib,
                                solid_page, toplevels_of, web_processes)
-from zorv_e2e import DEFAULT_TIMEOUT, ENTRY, OLE, Zorv, make_workdir, solid_gif, wait_until
+from zorv_e2e import (DEFAULT_TIMEOUT, ENTRY, OLE, Zorv, box_move, make_workdir, set_box_move,
+                      solid_gif, wait_until)
 
 GUIDE_COLOUR = (10, 200, 30)
 PAGE_COLOUR = (200, 20, 120)
@@ -31,18 +32,6 @@ LIMIT_MB = 1024
 # How long a close may take however a page behaves.
 CLOSE_WITHIN = 2.0
 
-CHANNEL, PROPERTY = "xfwm4", "/general/box_move"
-
-
-def box_move():
-    done = subprocess.run(["xfconf-query", "-c", CHANNEL, "-p", PROPERTY],
-                          stdout=subprocess.PIPE, stderr=subprocess.PIPE, text=True)
-    return done.stdout.strip() if done.returncode == 0 else None
-
-
-def set_box_move(value):
-    subprocess.run(["xfconf-query", "-c", CHANNEL, "-p", PROPERTY, "--create", "-t", "bool",
-                    "-s", "true" if value else "false"], check=True)
 
 
 def script_page(colour, script):

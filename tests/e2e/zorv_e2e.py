@@ -59,6 +59,23 @@ _CONTROL_LINE = re.compile(r"^control (\d+) (\S+): (-?\d+),(-?\d+) (\d+)x(\d+)$"
 _ALLOCATED_LINE = re.compile(r"^allocated (\d+) (\S+): (-?\d+),(-?\d+) (\d+)x(\d+)$")
 
 
+# The desktop setting that the drag guard switches: xfwm4 drags window outlines when box_move is
+# true, so full-window drag is its opposite.
+XFWM_CHANNEL, BOX_MOVE = "xfwm4", "/general/box_move"
+
+
+def box_move():
+    """box_move as xfconf-query prints it ("true", "false"), or None when it is not set."""
+    done = subprocess.run(["xfconf-query", "-c", XFWM_CHANNEL, "-p", BOX_MOVE],
+                          stdout=subprocess.PIPE, stderr=subprocess.PIPE, text=True)
+    return done.stdout.strip() if done.returncode == 0 else None
+
+
+def set_box_move(value):
+    subprocess.run(["xfconf-query", "-c", XFWM_CHANNEL, "-p", BOX_MOVE, "--create", "-t", "bool",
+                    "-s", "true" if value else "false"], check=True)
+
+
 @dataclass(frozen=True)
 class Rect:
     """A rectangle in pixels; x and y are its top-left corner."""

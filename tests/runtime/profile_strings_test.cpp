@@ -189,15 +189,6 @@ struct stat StatOf(const std::string& path) {
   return info;
 }
 
-std::vector<std::string> Entries(const std::string& dir) {
-  std::vector<std::string> names;
-  for (const auto& entry : fs::directory_iterator(dir)) {
-    names.push_back(entry.path().filename().string());
-  }
-  std::sort(names.begin(), names.end());
-  return names;
-}
-
 class ProfileFileTest : public testing::Test {
  protected:
   test::ScratchTree dir_;
@@ -210,7 +201,7 @@ TEST_F(ProfileFileTest, WriteCreatesFileAndReadsBack) {
   EXPECT_EQ(ReadAll(file_), "[s]\nk=v\n");
   EXPECT_EQ(GetProfileString("S", "K", "dflt", file_), "v");
   EXPECT_EQ(GetProfileString("s", "other", "dflt", file_), "dflt");
-  EXPECT_EQ(Entries(dir_.root()), std::vector<std::string>{"settings.ini"});
+  EXPECT_EQ(test::SortedEntries(dir_.root()), std::vector<std::string>{"settings.ini"});
 }
 
 TEST_F(ProfileFileTest, WriteKeepsEveryOtherByte) {
@@ -229,7 +220,7 @@ TEST_F(ProfileFileTest, ChangingWriteReplacesFileAndLeavesNoTemporary) {
   const ino_t before = StatOf(file_).st_ino;
   ASSERT_TRUE(WriteProfileString("s", "k", "2", file_));
   EXPECT_NE(StatOf(file_).st_ino, before) << "the file was rewritten in place, not replaced";
-  EXPECT_EQ(Entries(dir_.root()), std::vector<std::string>{"settings.ini"});
+  EXPECT_EQ(test::SortedEntries(dir_.root()), std::vector<std::string>{"settings.ini"});
 }
 
 TEST_F(ProfileFileTest, WriteOfEqualValueLeavesFileAlone) {
@@ -266,7 +257,7 @@ TEST_F(ProfileFileTest, ReadOnlyFileRefusesWriteAndStaysAsItWas) {
     EXPECT_EQ(StatOf(file_).st_mode & 07777, mode);
     ASSERT_EQ(chmod(file_.c_str(), 0600), 0);
     EXPECT_EQ(ReadAll(file_), "[s]\r\nk=1\r\n");
-    EXPECT_EQ(Entries(dir_.root()), std::vector<std::string>{"settings.ini"});
+    EXPECT_EQ(test::SortedEntries(dir_.root()), std::vector<std::string>{"settings.ini"});
   }
 }
 
@@ -285,7 +276,7 @@ TEST_F(ProfileFileTest, SymbolicLinkStaysLinkAndTargetChanges) {
   ASSERT_EQ(lstat((dir_ / "abs.ini").c_str(), &info), 0);
   EXPECT_TRUE(S_ISLNK(info.st_mode));
   EXPECT_EQ(ReadAll(target), "[s]\nk=2\n");
-  EXPECT_EQ(Entries(elsewhere.root()), std::vector<std::string>{"real.ini"});
+  EXPECT_EQ(test::SortedEntries(elsewhere.root()), std::vector<std::string>{"real.ini"});
 }
 
 TEST_F(ProfileFileTest, DanglingLinkGetsItsTargetCreated) {
@@ -305,7 +296,7 @@ TEST_F(ProfileFileTest, DirectoryInPlaceOfFile) {
   EXPECT_FALSE(WriteProfileString("s", "k", "v", file_));
   EXPECT_TRUE(fs::is_directory(file_));
   EXPECT_EQ(ReadAll(file_ + "/inside"), "keep");
-  EXPECT_EQ(Entries(dir_.root()), std::vector<std::string>{"settings.ini"});
+  EXPECT_EQ(test::SortedEntries(dir_.root()), std::vector<std::string>{"settings.ini"});
 }
 
 TEST_F(ProfileFileTest, FifoInPlaceOfFileNeitherBlocksNorIsReplaced) {
@@ -329,7 +320,7 @@ TEST_F(ProfileFileTest, MissingOrBlockedFolderFailsQuietly) {
     EXPECT_EQ(GetProfileString("s", "k", "dflt", path), "dflt");
   }
   EXPECT_EQ(ReadAll(dir_ / "plain"), "not a folder");
-  EXPECT_EQ(Entries(dir_.root()), std::vector<std::string>{"plain"});
+  EXPECT_EQ(test::SortedEntries(dir_.root()), std::vector<std::string>{"plain"});
 }
 
 // A file-size limit makes the write of the new content fail even for root, after the old file
@@ -349,7 +340,7 @@ TEST_F(ProfileFileTest, FailedWriteLeavesOldFileWhole) {
 
   EXPECT_FALSE(written);
   EXPECT_EQ(ReadAll(file_), before);
-  EXPECT_EQ(Entries(dir_.root()), std::vector<std::string>{"settings.ini"});
+  EXPECT_EQ(test::SortedEntries(dir_.root()), std::vector<std::string>{"settings.ini"});
 }
 
 // Root passes every permission check, so as root the writes are made by an unprivileged user
@@ -375,7 +366,7 @@ TEST_F(ProfileFileTest, ReadOnlyFolderRefusesWriteAndKeepsFile) {
   EXPECT_EQ(ReadAll(file_), "[s]\nk=1\n");
   EXPECT_EQ(writeWithFolder(0700, "3"), "written");
   EXPECT_EQ(ReadAll(file_), "[s]\nk=3\n");
-  EXPECT_EQ(Entries(dir_.root()), std::vector<std::string>{"settings.ini"});
+  EXPECT_EQ(test::SortedEntries(dir_.root()), std::vector<std::string>{"settings.ini"});
 }
 
 // ---------------------------------------------------------------------------------------
@@ -489,7 +480,7 @@ TEST_F(ProfileConfigDirTest, SameFileFromAnyWorkingDirectory) {
   fs::current_path(saved);
   EXPECT_EQ(read, "v");
   EXPECT_TRUE(written);
-  EXPECT_TRUE(Entries(elsewhere.root()).empty());
+  EXPECT_TRUE(test::SortedEntries(elsewhere.root()).empty());
   EXPECT_EQ(ReadAll(config_ + "/ZORV.INI"), "[s]\nk=v\nk2=w\n");
 }
 

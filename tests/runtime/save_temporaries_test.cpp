@@ -29,15 +29,6 @@ void Age(const std::string& path, std::chrono::seconds age) {
   ASSERT_EQ(utimensat(AT_FDCWD, path.c_str(), times, AT_SYMLINK_NOFOLLOW), 0) << path;
 }
 
-std::vector<std::string> Entries(const std::string& dir) {
-  std::vector<std::string> names;
-  for (const auto& entry : fs::directory_iterator(dir)) {
-    names.push_back(entry.path().filename().string());
-  }
-  std::sort(names.begin(), names.end());
-  return names;
-}
-
 class SaveLeftoversTest : public ::testing::Test {
  protected:
   std::string Plant(const std::string& name, std::chrono::seconds age) {
@@ -93,7 +84,7 @@ TEST_F(SaveLeftoversTest, NextSaveRemovesOnlyLeftoversOfItsOwn) {
   ASSERT_TRUE(WriteProfileString("s", "k", "v", file_));
   close(busyFd);
   std::sort(kept.begin(), kept.end());
-  EXPECT_EQ(Entries(dir_.root()), kept);
+  EXPECT_EQ(test::SortedEntries(dir_.root()), kept);
 }
 
 // A write that changes nothing saves nothing, and so removes nothing either.
@@ -101,9 +92,10 @@ TEST_F(SaveLeftoversTest, WriteThatChangesNothingLeavesTheFolderAlone) {
   std::ofstream(file_, std::ios::binary) << "[s]\nk=v\n";
   Plant(".ZORV.INI.Ab12Cd", kLeftoverAge + std::chrono::seconds(3600));
   ASSERT_TRUE(WriteProfileString("s", "k", "v", file_));
-  EXPECT_EQ(Entries(dir_.root()), (std::vector<std::string>{".ZORV.INI.Ab12Cd", "ZORV.INI"}));
+  EXPECT_EQ(test::SortedEntries(dir_.root()),
+            (std::vector<std::string>{".ZORV.INI.Ab12Cd", "ZORV.INI"}));
   ASSERT_TRUE(WriteProfileString("s", "k", "w", file_));
-  EXPECT_EQ(Entries(dir_.root()), (std::vector<std::string>{"ZORV.INI"}));
+  EXPECT_EQ(test::SortedEntries(dir_.root()), (std::vector<std::string>{"ZORV.INI"}));
 }
 
 }  // namespace

@@ -111,6 +111,16 @@ class ScratchTree {
   std::vector<std::string> restricted_;
 };
 
+// The names in a folder, sorted, so that a test can compare what a folder holds as one list.
+inline std::vector<std::string> SortedEntries(const std::string& dir) {
+  std::vector<std::string> names;
+  for (const auto& entry : std::filesystem::directory_iterator(dir)) {
+    names.push_back(entry.path().filename().string());
+  }
+  std::sort(names.begin(), names.end());
+  return names;
+}
+
 // Puts the working directory back as it was, even when the test has removed the one it moved to.
 class WorkingDirectoryGuard {
  public:
