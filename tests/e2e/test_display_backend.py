@@ -4,13 +4,12 @@ above both. The Wayland side is a headless weston of the test's own."""
 
 import os
 import shutil
-import signal
 import subprocess
 import tempfile
 import time
 import unittest
 
-from zorv_e2e import Zorv, make_workdir
+from zorv_e2e import Zorv, end_process, make_workdir
 
 SOCKET = "zorv-e2e-wayland"
 
@@ -49,13 +48,7 @@ class DisplayBackendTest(unittest.TestCase):
 
     @classmethod
     def tearDownClass(cls):
-        if cls.weston.poll() is None:
-            cls.weston.send_signal(signal.SIGTERM)
-            try:
-                cls.weston.wait(10)
-            except subprocess.TimeoutExpired:
-                cls.weston.kill()
-                cls.weston.wait()
+        end_process(cls.weston)
         cls.log.close()
         if hasattr(cls, "workdir"):
             shutil.rmtree(cls.workdir, ignore_errors=True)

@@ -59,6 +59,19 @@ _CONTROL_LINE = re.compile(r"^control (\d+) (\S+): (-?\d+),(-?\d+) (\d+)x(\d+)$"
 _ALLOCATED_LINE = re.compile(r"^allocated (\d+) (\S+): (-?\d+),(-?\d+) (\d+)x(\d+)$")
 
 
+
+def end_process(process, grace=10):
+    """Ends a process that the test started, if it still runs: SIGTERM, then SIGKILL after grace
+    seconds."""
+    if process.poll() is not None:
+        return
+    process.send_signal(signal.SIGTERM)
+    try:
+        process.wait(grace)
+    except subprocess.TimeoutExpired:
+        process.kill()
+        process.wait()
+
 # The desktop setting that the drag guard switches: xfwm4 drags window outlines when box_move is
 # true, so full-window drag is its opposite.
 XFWM_CHANNEL, BOX_MOVE = "xfwm4", "/general/box_move"
@@ -403,13 +416,8 @@ class Zorv:
 
     def stop(self):
         """Ends the run if it still goes (SIGTERM, then SIGKILL) and cleans up."""
-        if self.process is not None and self.process.poll() is None:
-            self.process.send_signal(signal.SIGTERM)
-            try:
-                self.process.wait(10)
-            except subprocess.TimeoutExpired:
-                self.process.kill()
-                self.process.wait()
+        if self.process is not None:
+            end_process(self.process)
         for reader in self._readers:
             reader.join(10)
         if self.process is not None:

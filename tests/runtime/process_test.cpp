@@ -76,7 +76,9 @@ TEST(ProcessDeathTest, RefusedStartupRunsNoRoutineAndSaysWhy) {
               "^zorv: cannot start: no display here\nresult=0 started=0 $");
 }
 
-[[noreturn]] void HaltFatally() {
+// Starts the runtime with one module whose clean-up routines say when they run, so that a halt
+// shows which of them it skipped.
+void StartWithSpeakingCleanup() {
   static const ModuleRecord modules[] = {
       {5, nullptr, ZORV_SAY("cleanup"), nullptr, ZORV_SAY("threadcleanup")},
   };
@@ -85,6 +87,10 @@ TEST(ProcessDeathTest, RefusedStartupRunsNoRoutineAndSaysWhy) {
   descriptor.modules = modules;
   descriptor.toolkit = &toolkit;
   RuntimeStartup(0, descriptor, 0);
+}
+
+[[noreturn]] void HaltFatally() {
+  StartWithSpeakingCleanup();
   AddExitProcedure(ZORV_SAY("first"));
   AddExitProcedure(ZORV_SAY("second"));
   const ExitProcedure removed = ZORV_SAY("removed");
@@ -98,14 +104,7 @@ TEST(ProcessDeathTest, FatalHaltRunsExitProceduresButNoCleanup) {
 }
 
 [[noreturn]] void HaltAbruptly() {
-  static const ModuleRecord modules[] = {
-      {5, nullptr, ZORV_SAY("cleanup"), nullptr, ZORV_SAY("threadcleanup")},
-  };
-  static test::FakeToolkit toolkit;
-  static ProgramDescriptor descriptor;
-  descriptor.modules = modules;
-  descriptor.toolkit = &toolkit;
-  RuntimeStartup(0, descriptor, 0);
+  StartWithSpeakingCleanup();
   std::atexit(ZORV_SAY("atexit"));
   AddExitProcedure(ZORV_SAY("first"));
   AddExitProcedure(ZORV_SAY("second"));
