@@ -84,14 +84,14 @@ class OutsideLinks(unittest.TestCase, PaneChecks):
 
     def show(self, name, content):
         """GO to a page of the pages folder; waits until the pane shows it, and returns the log
-        index after the page's load."""
+        indexes of the GO and of the line after the page's load."""
         path = os.path.join(self.pages, name)
         with open(path, "wb") as f:
             f.write(content)
         start = self.go(path)
         index, _ = self.zorv.wait_for_log(r"^load finished: file://", start)
         self.wait_for_colour(PAGE_COLOUR)
-        return index + 1
+        return start, index + 1
 
     def click_page(self):
         start = self.zorv.mark()
@@ -129,14 +129,15 @@ class OutsideLinks(unittest.TestCase, PaneChecks):
         for name, body, script, uri, outcome in rows:
             with self.subTest(row=name):
                 before = len(self.recorded())
-                start = self.show(name.replace(" ", "_").replace(":", "") + ".htm",
-                                  page(body, script))
+                went, start = self.show(name.replace(" ", "_").replace(":", "") + ".htm",
+                                        page(body, script))
                 if body:
-                    start = self.click_page()
+                    went = start = self.click_page()
                 if uri is not None:
                     self.expect_recorded(before, uri)
                 elif outcome is not None:
-                    self.zorv.wait_for_log(outcome, start)
+                    # A page's own script may act before its load has finished.
+                    self.zorv.wait_for_log(outcome, went)
                 else:
                     # The engine refuses a window that no click asked for before anything here
                     # hears of it, so there is no line to wait for; a handler started all the
