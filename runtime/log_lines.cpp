@@ -62,6 +62,10 @@ std::string SharedWebProcessNotResponding() {
   return "shared web process not responding: ending it";
 }
 
+std::string PageMemoryReturned(std::int64_t microseconds) {
+  return "page process gave back its free memory in " + std::to_string(microseconds) + " us";
+}
+
 std::string PageDialogOpened(std::string_view kind) { return "page dialog: " + std::string(kind); }
 
 std::string PageDialogClosed(std::string_view kind) {

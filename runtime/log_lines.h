@@ -91,6 +91,11 @@ std::string WebProcessBloated(std::size_t megabytes);
 // process, which does not respond; it is ended and the page is loaded again in a new one.
 std::string SharedWebProcessNotResponding();
 
+// "page process gave back its free memory in N us", logged by a page process (its lines carry
+// the engine's process name, not the program's): the memory that closed pages left with its
+// allocator went back to the system, which took N microseconds.
+std::string PageMemoryReturned(std::int64_t microseconds);
+
 // --- What pages open: dialogs and fullscreen. ---
 
 // "page dialog: KIND": a page opened a dialog of KIND ("print").

@@ -1,6 +1,7 @@
 #include "runtime/gtk/web_engine.h"
 
 #include <memory>
+#include <string>
 
 #include "runtime/glib_ptr.h"
 
@@ -14,6 +15,19 @@ constexpr double kPollSeconds = 1.0;
 using PressureSettingsPtr =
     std::unique_ptr<WebKitMemoryPressureSettings, FreeWith<&webkit_memory_pressure_settings_free>>;
 
+// The folder of the module that every page process loads (runtime/gtk/page_process/):
+// lib/zorv/web-extensions beside the executable's folder, in the build tree as where installed.
+// Empty when it is not there, as beside an executable copied on its own; page processes then
+// run without it and keep the memory that closed pages free.
+std::string PageProcessModuleFolder() {
+  const GChars executable(g_file_read_link("/proc/self/exe", nullptr));
+  if (!executable) return {};
+  const GChars bin(g_path_get_dirname(executable.get()));
+  const GChars folder(g_build_filename(bin.get(), "..", "lib", "zorv", "web-extensions", nullptr));
+  const GChars canonical(g_canonicalize_filename(folder.get(), nullptr));
+  return g_file_test(canonical.get(), G_FILE_TEST_IS_DIR) ? canonical.get() : "";
+}
+
 WebKitWebContext* MakeContext() {
   const PressureSettingsPtr settings(webkit_memory_pressure_settings_new());
   webkit_memory_pressure_settings_set_memory_limit(settings.get(), kPageProcessLimitMb);
@@ -21,8 +35,11 @@ WebKitWebContext* MakeContext() {
   // limit, and is ended once it holds the whole of it.
   webkit_memory_pressure_settings_set_kill_threshold(settings.get(), 1.0);
   webkit_memory_pressure_settings_set_poll_interval(settings.get(), kPollSeconds);
-  return WEBKIT_WEB_CONTEXT(
+  auto* context = WEBKIT_WEB_CONTEXT(
       g_object_new(WEBKIT_TYPE_WEB_CONTEXT, "memory-pressure-settings", settings.get(), nullptr));
+  if (const std::string folder = PageProcessModuleFolder(); !folder.empty())
+    webkit_web_context_set_web_extensions_directory(context, folder.c_str());
+  return context;
 }
 
 }  // namespace

@@ -360,6 +360,14 @@ class GoAndHomeTest(unittest.TestCase, PaneChecks):
 
         wait_until(views_gone, what="every released browser's view finalized")
 
+    def test_the_shared_page_process_gives_back_what_closed_pages_freed(self):
+        # Every GO closes the released browser's page in the shared page process, whose
+        # allocator would keep what that page freed for as long as the process lives.
+        start = self.zorv.mark()
+        for _ in range(3):
+            self.assert_went(self.go(self.page), self.page, file_uri(self.page))
+        self.zorv.wait_for_log(r"^page process gave back its free memory in \d+ us$", start)
+
     def test_back_in_the_browser_cannot_cross_go_or_home(self):
         page_uri, guide_uri = file_uri(self.page), file_uri(self.guide)
         # The browser's menu offers Back first, then Forward, Stop and Reload, each only where

@@ -54,7 +54,9 @@ _HERE = os.path.dirname(os.path.abspath(__file__))
 SOURCE_DIR = os.environ.get("ZORV_SOURCE_DIR", os.path.normpath(os.path.join(_HERE, "..", "..")))
 BINARY = os.environ.get("ZORV_BINARY", os.path.join(SOURCE_DIR, "build", "app", "zorv"))
 
-_DEBUG_LINE = re.compile(r"^\(zorv:\d+\): zorv-DEBUG: \d\d:\d\d:\d\d\.\d{3}: (.*)$")
+# The program's page processes load a module of the program that logs under the same domain.
+_DEBUG_LINE = re.compile(
+    r"^\((?:zorv|WebKitWebProcess):\d+\): zorv-DEBUG: \d\d:\d\d:\d\d\.\d{3}: (.*)$")
 _CONTROL_LINE = re.compile(r"^control (\d+) (\S+): (-?\d+),(-?\d+) (\d+)x(\d+)$")
 _ALLOCATED_LINE = re.compile(r"^allocated (\d+) (\S+): (-?\d+),(-?\d+) (\d+)x(\d+)$")
 
@@ -320,7 +322,8 @@ class Zorv:
     and data directories, and G_MESSAGES_DEBUG=zorv; extra_env is added on top (a value of
     None removes the variable). Standard output and standard error are read in threads:
     stdout_lines and stderr_lines hold every line, and log holds the text of every debug line
-    after its time stamp, in order, whichever stream it came through. Log positions are
+    after its time stamp, the program's and its page processes', in order, whichever stream it
+    came through. Log positions are
     indices into log: mark() gives the next one, and the find and wait methods take a start.
     Use it as a context manager, or call start() and stop(); stop() ends a run that is still
     going and removes the private directories.

@@ -35,6 +35,7 @@ TEST(LogLinesTest, EachLineHasItsDocumentedWording) {
       {line::WebProcessTerminated(), "web process terminated"},
       {line::WebProcessNotResponding(), "web process not responding: ending it"},
       {line::WebProcessBloated(1536), "web process holds 1536 MB: ending it"},
+      {line::PageMemoryReturned(2350), "page process gave back its free memory in 2350 us"},
       {line::SharedWebProcessNotResponding(), "shared web process not responding: ending it"},
       {line::PageDialogOpened("print"), "page dialog: print"},
       {line::PageDialogClosed("print"), "page dialog closed: print"},
