@@ -29,31 +29,33 @@ namespace {
 // guard of the downloads that their pages start. All end with the control, after its last browser.
 class BrowserHost final : public HostExtension {
  public:
-  BrowserHost(OleHost& host, BrowserEvents events)
+  BrowserHost(OleHost& host, BrowserEvents events, std::unique_ptr<ProcessAnchor> anchor)
       : host_(host),
         events_(std::move(events)),
-        anchor_(events_.sharedProcessGone),
+        anchor_(anchor ? std::move(anchor) : std::make_unique<ProcessAnchor>()),
         downloads_(host.area()) {
-    // The shared web process starts now rather than with the first browser, so that it boots
-    // while the rest of the window is made and shown.
-    anchor_.Start();
+    anchor_->ReportEndsTo(events_.sharedProcessGone);
+    // The shared web process runs from now on at the latest, rather than from the first
+    // browser, so that it boots while the rest of the window is made and shown.
+    anchor_->Start();
   }
 
   OleHost& host() { return host_; }
   const BrowserEvents& events() const { return events_; }
-  ProcessAnchor& anchor() { return anchor_; }
+  ProcessAnchor& anchor() { return *anchor_; }
 
  private:
   OleHost& host_;
   BrowserEvents events_;
-  ProcessAnchor anchor_;
+  std::unique_ptr<ProcessAnchor> anchor_;
   DownloadGuard downloads_;
 };
 
-std::unique_ptr<HostExtension> MakeBrowserHost(OleControl& site, const BrowserEvents& events) {
+std::unique_ptr<HostExtension> MakeBrowserHost(OleControl& site, const BrowserEvents& events,
+                                               const StartedAnchor& started) {
   auto* host = dynamic_cast<OleHost*>(site.area());
   if (host == nullptr) return nullptr;
-  return std::make_unique<BrowserHost>(*host, events);
+  return std::make_unique<BrowserHost>(*host, events, started ? started() : nullptr);
 }
 
 // One browser: a web view of its own, related to the control's process anchor. A browser has no
@@ -153,10 +155,12 @@ void ConfigureWebEngine() {
   webkit_web_context_set_cache_model(context, WEBKIT_CACHE_MODEL_WEB_BROWSER);
 }
 
-void RegisterBrowserComponent(ComponentRegistry& registry, BrowserEvents events) {
-  registry.Register(
-      std::string(kBrowserProgId), &CreateBrowser,
-      [events = std::move(events)](OleControl& site) { return MakeBrowserHost(site, events); });
+void RegisterBrowserComponent(ComponentRegistry& registry, BrowserEvents events,
+                              StartedAnchor started) {
+  registry.Register(std::string(kBrowserProgId), &CreateBrowser,
+                    [events = std::move(events), started = std::move(started)](OleControl& site) {
+                      return MakeBrowserHost(site, events, started);
+                    });
 }
 
 }  // namespace zorv::runtime::gtk

@@ -5,15 +5,18 @@
 
 #include <csignal>
 #include <cstdlib>
+#include <memory>
 
 #include "runtime/gtk/browser_component.h"
 #include "runtime/gtk/controls.h"
 #include "runtime/gtk/display_backend.h"
 #include "runtime/gtk/display_loss.h"
 #include "runtime/gtk/gtk_window_peer.h"
+#include "runtime/gtk/process_anchor.h"
 #include "runtime/gtk/program_icon.h"
 #include "runtime/log.h"
 #include "runtime/log_lines.h"
+#include "runtime/process.h"
 #include "runtime/window.h"
 
 namespace zorv::runtime::gtk {
@@ -42,13 +45,20 @@ class GtkToolkit final : public Toolkit {
     for (int signal : {SIGTERM, SIGINT, SIGHUP})
       g_unix_signal_add(signal, &OnTerminationSignal, nullptr);
     ConfigureWebEngine();
+    // The shared web process boots while the program reads its settings and builds its
+    // window; the browser control takes the anchor over when it is made. One that no control
+    // took goes at the halt, while the toolkit still runs.
+    started_ = std::make_unique<ProcessAnchor>();
+    started_->Start();
+    AddExitProcedure(&ReleaseUnclaimedAnchor);
     return true;
   }
 
   ControlFactory FactoryFor(ControlKind kind) override { return ControlFactoryFor(kind); }
 
   void RegisterSystemComponents(ComponentRegistry& registry) override {
-    RegisterBrowserComponent(registry, LoggedBrowserEvents());
+    RegisterBrowserComponent(registry, LoggedBrowserEvents(),
+                             [this] { return std::move(started_); });
   }
 
   std::unique_ptr<WindowPeer> CreateWindowPeer(Window& window,
@@ -66,13 +76,22 @@ class GtkToolkit final : public Toolkit {
     gtk_dialog_run(GTK_DIALOG(dialog));
     gtk_widget_destroy(dialog);
   }
+
+ private:
+  static void ReleaseUnclaimedAnchor();
+
+  std::unique_ptr<ProcessAnchor> started_;
 };
 
-}  // namespace
-
-Toolkit& SystemToolkit() {
+GtkToolkit& TheToolkit() {
   static GtkToolkit toolkit;
   return toolkit;
 }
+
+void GtkToolkit::ReleaseUnclaimedAnchor() { TheToolkit().started_.reset(); }
+
+}  // namespace
+
+Toolkit& SystemToolkit() { return TheToolkit(); }
 
 }  // namespace zorv::runtime::gtk

@@ -1,7 +1,8 @@
 // A web view that is never shown and never a browser object. Browsers made related to it share
-// its web process, so that a fresh browser does not wait for a process of its own. The control
-// that shows browsers holds one for as long as it lives and starts it as soon as the control is
-// made, so that the web process boots while the window is still being built and shown.
+// its web process, so that a fresh browser does not wait for a process of its own. The toolkit
+// starts one as soon as the engine is set up, so that the web process boots while the program
+// reads its settings and builds its window; the control that shows browsers takes it over when
+// it is made (or starts one of its own) and holds it for as long as it lives.
 #pragma once
 
 #include <webkit2/webkit2.h>
@@ -25,6 +26,9 @@ class ProcessAnchor {
 
   // Makes the view and sets its web process going, unless it runs already.
   void Start();
+
+  // Who hears from now on that the shared web process has ended, as given to the constructor.
+  void ReportEndsTo(std::function<void()> terminated) { terminated_ = std::move(terminated); }
 
   // The view to relate a new browser to. When the shared web process has died or has been
   // ended, a new view takes the old one's place, with a new process.
