@@ -40,17 +40,18 @@ class GtkToolkit final : public Toolkit {
       return false;
     }
     LogDebug(log_line::DisplayBackend(DisplayBackendName()));
-    UseProgramIcon();
     HaltWhenTheDisplayGoes();
     for (int signal : {SIGTERM, SIGINT, SIGHUP})
       g_unix_signal_add(signal, &OnTerminationSignal, nullptr);
     ConfigureWebEngine();
-    // The shared web process boots while the program reads its settings and builds its
-    // window; the browser control takes the anchor over when it is made. One that no control
-    // took goes at the halt, while the toolkit still runs.
+    // The shared web process boots while the program finds its icon, reads its settings and
+    // builds its window; the browser control takes the anchor over when it is made. One that
+    // no control took goes at the halt, while the toolkit still runs.
     started_ = std::make_unique<ProcessAnchor>();
     started_->Start();
     AddExitProcedure(&ReleaseUnclaimedAnchor);
+    // Before any window is made, since a window takes the default icon when it is made.
+    UseProgramIcon();
     return true;
   }
 
