@@ -363,10 +363,12 @@ class GoAndHomeTest(unittest.TestCase, PaneChecks):
     def test_the_shared_page_process_gives_back_what_closed_pages_freed(self):
         # Every GO closes the released browser's page in the shared page process, whose
         # allocator would keep what that page freed for as long as the process lives.
-        start = self.zorv.mark()
         for _ in range(3):
             self.assert_went(self.go(self.page), self.page, file_uri(self.page))
-        self.zorv.wait_for_log(r"^page process gave back its free memory in \d+ us$", start)
+        # After the last GO's page has closed: the Home before it closed one too, and its
+        # memory may come back while the GOs begin.
+        released, _ = self.zorv.find_all_log(r"^browser released$")[-1]
+        self.zorv.wait_for_log(r"^page process gave back its free memory in \d+ us$", released)
 
     def test_back_in_the_browser_cannot_cross_go_or_home(self):
         page_uri, guide_uri = file_uri(self.page), file_uri(self.guide)

@@ -300,6 +300,9 @@ class WorkingDirectories(unittest.TestCase, PaneChecks):
                 self.assertIsNone(self.zorv.find_log(r"web process terminated"),
                                   "the web process ended")
                 self.assert_still_works(logged, GUIDE_COLOUR)
+                # A page process that the address brought down later counts as well.
+                self.assertIsNone(self.zorv.find_log(r"web process terminated"),
+                                  "the web process ended")
                 self.zorv.stop()
 
     def test_working_directory_too_long_to_read(self):

@@ -175,8 +175,9 @@ class GreedyPages(PaneRun):
         self.start({"grow.htm": growing_page(PAGE_COLOUR, cap_mb, 16, 100),
                     "page.htm": solid_page(OTHER_COLOUR)})
         fresh = largest_web_process_kib(self.zorv.pid)
-        self.show("grow.htm", PAGE_COLOUR)
+        # From before the page, which starts filling memory as soon as it is shown.
         start = self.zorv.mark()
+        self.show("grow.htm", PAGE_COLOUR)
         most = self.watch_memory(
             lambda: self.zorv.find_log(r"^browser web process terminated", start), 60)
         print(f"\nweb process ended at {most // 1024} MB ({fresh // 1024} MB when fresh)",
@@ -339,13 +340,17 @@ class Fullscreen(PaneRun):
         for name, end in ends.items():
             with self.subTest(end=name):
                 self.enter()
+                ended = self.zorv.mark()
                 end()
                 self.assert_left()
+                # The program ended it, and the GO or Home did so by letting the page's
+                # browser go, which logs after the end.
+                index, _ = self.zorv.wait_for_log(r"^fullscreen ended by the program$", ended)
                 if name.startswith("Escape"):
                     # The page learns that it has left fullscreen.
                     self.wait_for_colour(PAGE_COLOUR)
                 else:
-                    self.assertIsNotNone(self.zorv.find_log(r"^browser released$"))
+                    self.zorv.wait_for_log(r"^browser released$", index)
                 self.assert_alive()
 
 
