@@ -18,6 +18,7 @@
 #include "runtime/gtk/outside_links.h"
 #include "runtime/gtk/process_anchor.h"
 #include "runtime/gtk/web_engine.h"
+#include "runtime/gtk/web_view_release.h"
 #include "runtime/log.h"
 #include "runtime/log_lines.h"
 
@@ -87,7 +88,7 @@ class BrowserObject final : public ComponentObject, public Automation {
     // through still stands; the last reference goes with it.
     g_signal_handlers_disconnect_by_data(view(), this);
     safeguards_.reset();
-    gtk_widget_destroy(GTK_WIDGET(view()));
+    DestroyWebView(view());
     view_.reset();
     LogDebug(log_line::BrowserReleased());
   }
