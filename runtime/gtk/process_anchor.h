@@ -16,10 +16,7 @@ namespace zorv::runtime::gtk {
 
 class ProcessAnchor {
  public:
-  // terminated is called whenever the shared web process ends, unless the anchor ended it
-  // itself; it may be empty.
-  explicit ProcessAnchor(std::function<void()> terminated = nullptr)
-      : terminated_(std::move(terminated)) {}
+  ProcessAnchor() = default;
   ~ProcessAnchor();
   ProcessAnchor(const ProcessAnchor&) = delete;
   ProcessAnchor& operator=(const ProcessAnchor&) = delete;
@@ -27,7 +24,8 @@ class ProcessAnchor {
   // Makes the view and sets its web process going, unless it runs already.
   void Start();
 
-  // Who hears from now on that the shared web process has ended, as given to the constructor.
+  // From now on, terminated is called whenever the shared web process ends, unless the anchor
+  // ended it itself; until then, and while it is empty, nobody hears of it.
   void ReportEndsTo(std::function<void()> terminated) { terminated_ = std::move(terminated); }
 
   // The view to relate a new browser to. When the shared web process has died or has been
