@@ -171,21 +171,31 @@ def start_opened(workdir, **kwargs):
     return zorv
 
 
-class OpenWindowTest(unittest.TestCase, PictureChecks):
-    """Read-only looks at one window, as it opens."""
+class OpenedRun(unittest.TestCase):
+    """One run for the whole class, in a working directory of its own, whose window is open and
+    whose guide page has loaded; a class gives the run's environment through extra_env()."""
+
+    @classmethod
+    def extra_env(cls):
+        return None
 
     @classmethod
     def setUpClass(cls):
         cls.workdir = make_workdir()
-        cls.zorv = start_opened(cls.workdir)
+        cls.addClassCleanup(shutil.rmtree, cls.workdir, True)
+        cls.zorv = start_opened(cls.workdir, extra_env=cls.extra_env())
+        cls.addClassCleanup(cls.zorv.stop)
+
+
+class OpenWindowTest(OpenedRun, PictureChecks):
+    """Read-only looks at one window, as it opens."""
+
+    @classmethod
+    def setUpClass(cls):
+        super().setUpClass()
         cls.window = cls.zorv.window()
         cls.controls = cls.zorv.controls()
         cls.shot, cls.client = cls.zorv.settled_screenshot()
-
-    @classmethod
-    def tearDownClass(cls):
-        cls.zorv.stop()
-        shutil.rmtree(cls.workdir, ignore_errors=True)
 
     def test_caption_is_the_title_with_its_trailing_blank(self):
         for prop in ("_NET_WM_NAME", "WM_NAME"):
@@ -311,7 +321,7 @@ class LargerDialogUnitTest(unittest.TestCase, PictureChecks):
         self.assert_pictures_drawn(shot, client, controls)
 
 
-class KnownFontTest(unittest.TestCase):
+class KnownFontTest(OpenedRun):
     """The window with a "System" font whose letters the test has measured itself: every
     widget must get the rectangle that the definition's dialog units give for that font, and
     the panel and texts must be drawn where and how the definition says."""
@@ -319,16 +329,14 @@ class KnownFontTest(unittest.TestCase):
     FONT = MeasuringFont()
 
     @classmethod
-    def setUpClass(cls):
-        cls.workdir = make_workdir()
-        cls.zorv = start_opened(cls.workdir, extra_env=cls.FONT.install(cls.workdir))
-        cls.controls = cls.zorv.controls()
-        cls.shot, cls.client = cls.zorv.settled_screenshot()
+    def extra_env(cls):
+        return cls.FONT.install(cls.workdir)
 
     @classmethod
-    def tearDownClass(cls):
-        cls.zorv.stop()
-        shutil.rmtree(cls.workdir, ignore_errors=True)
+    def setUpClass(cls):
+        super().setUpClass()
+        cls.controls = cls.zorv.controls()
+        cls.shot, cls.client = cls.zorv.settled_screenshot()
 
     def test_every_widget_gets_its_rectangle_in_the_fonts_dialog_unit(self):
         width = average_char_width(self.FONT.letters_width)
@@ -392,20 +400,14 @@ class PictureFilesTest(unittest.TestCase, PictureChecks):
         self.assert_pictures_drawn(shot, client, zorv.controls())
 
 
-class RestoredWindowTest(unittest.TestCase):
+class RestoredWindowTest(OpenedRun):
     @classmethod
     def setUpClass(cls):
-        cls.workdir = make_workdir()
-        cls.zorv = start_opened(cls.workdir)
+        super().setUpClass()
         cls.zorv.wait_settled()
         cls.before_restore = cls.zorv.mark()
         cls.frame = cls.zorv.unmaximize()
         cls.client = cls.zorv.client_area()
-
-    @classmethod
-    def tearDownClass(cls):
-        cls.zorv.stop()
-        shutil.rmtree(cls.workdir, ignore_errors=True)
 
     def test_restored_client_area_is_the_defined_size(self):
         found = dialog_units_of(self.zorv.controls())
