@@ -31,6 +31,8 @@ struct Case {
 
 void PrintTo(const Case& c, std::ostream* out) { *out << c.name; }
 
+void MarkGone(gpointer flag, GObject*) { *static_cast<bool*>(flag) = true; }
+
 void ToolkitDestroy(WebKitWebView* view) { gtk_widget_destroy(GTK_WIDGET(view)); }
 
 class WebViewRelease : public testing::TestWithParam<Case> {
@@ -43,18 +45,16 @@ TEST_P(WebViewRelease, TheEnginesTextViewGoesOnlyWithARelease) {
   const std::vector<GtkWidget*> texts = InternalTextViews(view);
   ASSERT_EQ(texts.size(), 1u) << "the engine keeps one text view inside each web view";
   bool gone = false;
-  g_object_weak_ref(
-      G_OBJECT(texts.front()), [](gpointer flag, GObject*) { *static_cast<bool*>(flag) = true; },
-      &gone);
+  g_object_weak_ref(G_OBJECT(texts.front()), &MarkGone, &gone);
   GetParam().destroy(view);
   g_object_unref(view);
   EXPECT_EQ(gone, GetParam().textViewGoes);
   if (!gone) {
-    // Left behind by the toolkit's destroy; let go here so that the test itself leaks nothing.
-    g_object_weak_unref(
-        G_OBJECT(texts.front()), [](gpointer flag, GObject*) { *static_cast<bool*>(flag) = true; },
-        &gone);
-    g_object_unref(texts.front());
+    // Left behind by the toolkit's destroy, still pointing at the view that has gone: letting
+    // it go would touch that view, so it stays, reachable, until the test process ends.
+    g_object_weak_unref(G_OBJECT(texts.front()), &MarkGone, &gone);
+    static std::vector<GtkWidget*> leftBehind;
+    leftBehind.push_back(texts.front());
   }
 }
 
